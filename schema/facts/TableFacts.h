@@ -71,6 +71,8 @@ struct TableFacts {
   // Which rows Renumber renumbers (its one argument), and what refers to them.
   std::string_view renumberScope;
   std::span<const Reference> renumberRefs;
+  // Columns that searches select by; each gets an index of its own.
+  std::span<const std::string_view> searchColumns;
   // The library only reads the table (the repair tool writes it by SQL).
   bool readOnly = false;
 
