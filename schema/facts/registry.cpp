@@ -4,18 +4,20 @@
 
 namespace schema {
 namespace {
-// In name order, so that FindTable can search it.
+// In name order, so that FindTable can search it by halves.
 const TableFacts* const kAll[] = {
-    &kHistory,
+    &kAttch,   &kCPfd,   &kCmrSyst, &kComEl,    &kEAsStn,   &kESrvcls,
+    &kEmiss,   &kGrp,    &kHistory, &kModChar,  &kNotice,   &kNtcMemo,
+    &kProvn,   &kPubSsn, &kTrAffNtw, &kTrProvn,
 };
 }  // namespace
 
 std::span<const TableFacts* const> AllTables() { return kAll; }
 
 const TableFacts* FindTable(std::string_view name) {
-  for (const TableFacts* t : kAll)
-    if (t->name == name) return t;
-  return nullptr;
+  auto it = std::lower_bound(std::begin(kAll), std::end(kAll), name,
+                             [](const TableFacts* t, std::string_view n) { return t->name < n; });
+  return it != std::end(kAll) && (*it)->name == name ? *it : nullptr;
 }
 
 }  // namespace schema
