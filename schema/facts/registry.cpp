@@ -6,9 +6,11 @@ namespace schema {
 namespace {
 // In name order, so that FindTable can search it by halves.
 const TableFacts* const kAll[] = {
-    &kAttch,   &kCPfd,   &kCmrSyst, &kComEl,    &kEAsStn,   &kESrvcls,
-    &kEmiss,   &kGrp,    &kHistory, &kModChar,  &kNotice,   &kNtcMemo,
-    &kProvn,   &kPubSsn, &kTrAffNtw, &kTrProvn,
+    &kAntType, &kAssgn,   &kAttch,  &kCPfd,    &kCmrSyst, &kComEl,   &kEAnt,
+    &kEAsStn,  &kESrvcls, &kEStn,   &kEmiss,   &kFdgRef,  &kFreq,    &kGeo,
+    &kGpub,    &kGrp,     &kGrpLnk, &kHistory, &kHorElev, &kModChar, &kNgma,
+    &kNonGeo,  &kNotice,  &kNtcMemo, &kOrbit,  &kPhase,   &kProvn,   &kPubSsn,
+    &kSAsStn,  &kSBeam,   &kSrvArea, &kSrvCls, &kStrap,   &kTrAffNtw, &kTrProvn,
 };
 }  // namespace
 
