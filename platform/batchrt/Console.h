@@ -1,0 +1,28 @@
+// Console lines of a batch run.
+//
+// A program's display is one line built from pieces, written when the last
+// piece is given: Display({"A140 ", record, "|", data}).  Every byte of every
+// piece goes out as it is.  The run time's own messages (why a run ended) go
+// to the error stream instead, so that a program's output stays clean.  Tests
+// catch both streams by installing a sink.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string_view>
+
+namespace batchrt {
+
+enum class ConsoleStream { kDisplay, kMessage };
+
+// Receives one whole line, without its line end.
+using ConsoleSink = std::function<void(ConsoleStream, std::string_view line)>;
+
+void Display(std::initializer_list<std::string_view> pieces);
+void Message(std::string_view line);
+
+// Sends console lines to `sink`; an empty sink restores standard output and
+// standard error.
+void SetConsoleSink(ConsoleSink sink);
+
+}  // namespace batchrt
