@@ -1,0 +1,98 @@
+/* kova: row-level, table-by-table access to one notice database.
+ *
+ * A caller prepares an exchange block (the request-building exports below,
+ * or field by field), calls kvQuery with its address, and reads the answer
+ * from the same block: the return code, the row count, and the rows or the
+ * error text.  This header is the whole interface of libkova.so.
+ *
+ * The exchange block is KV_BLOCK_SIZE bytes: a KV_HEADER_SIZE-byte header
+ * followed by a KV_DATA_PART_SIZE-byte data part.  A caller may lend a larger
+ * area; the library touches only the first KV_BLOCK_SIZE bytes, and only
+ * while an export runs.  A null block or text argument is refused with its
+ * code; any other pointer is assumed to be as long as the export says.
+ *
+ * Every export returns a 32-bit code: 0 for success, a negative code of the
+ * table below, or for an error of the data-access component its offset in
+ * that component's error range (0 to 65,023), or another error value as is.
+ * An export that takes a block also writes the code into the block, and on
+ * failure the error text into the data part (kvGetErrorInfo reads it back).
+ */
+#ifndef KOVA_H
+#define KOVA_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(KOVA_BUILD)
+#define KOVA_API __attribute__((visibility("default")))
+#else
+#define KOVA_API
+#endif
+
+#define KV_BLOCK_SIZE 40117
+#define KV_HEADER_SIZE 57
+#define KV_DATA_PART_SIZE 40060
+/* The size of the message buffers of kvGetErrorInfo and kvSetDebugOn. */
+#define KV_MESSAGE_SIZE 300
+
+enum kv_return_code {
+  KV_OK = 0,
+  KV_E_NO_MEMORY = -1,          /* no table class, cloner or working buffer */
+  KV_E_BAD_POINTER = -2,        /* bad pointer or bad block */
+  KV_E_INVALID = -3,            /* invalid value, row number or option */
+  KV_E_LOG_NAME_TOO_LONG = -4,  /* log file name longer than 260 characters */
+  KV_E_LOG_ON = -5,             /* log failure while kvSetDebugOn switches it on */
+  KV_E_LOG_OFF = -6,            /* log failure while kvSetDebugOff switches it off */
+  KV_E_LOG = -7,                /* log failure during any other export */
+  KV_E_TOO_SMALL = -8,          /* data part or output buffer too small */
+  KV_E_NO_CONNECTION = -9,      /* connect id not registered */
+  KV_E_CLONER_TABLE = -10,      /* a cloner cannot make its table class; kvDelRows on
+                                   a table other than provn and tr_aff_ntw */
+  KV_E_NOT_IMPLEMENTED = -11,   /* operation not implemented or forbidden for the table */
+  KV_E_INTEGRITY = -12,         /* parent row missing, key changed, deletion forbidden */
+  KV_E_VIA_OPTION = -14,        /* via option not valid for the table */
+  KV_E_ROW_NOT_FOUND = -15,     /* the row to update or delete is not there */
+  KV_E_NO_SUCH_FIELD = -16,     /* column name that the table does not have */
+  KV_E_UNEXPECTED = -2147483647 - 1 /* unexpected failure */
+};
+
+/* Request setters: each writes the header of one kind of request. */
+KOVA_API int32_t kvSetOpenParam(int32_t bUseDSN, const char* szDbName, int32_t bReadOnly, void* block);
+KOVA_API int32_t kvSetCloseParam(int32_t aConnId, void* block);
+KOVA_API int32_t kvSetRetrieveParam(const char* szTblName, const char* szViaOpt, const char* szKeyOpt,
+                                    const char* szMergeOpt, int32_t iConnectId, void* block);
+KOVA_API int32_t kvSetStoreParam(const char* szTblName, int32_t bCheckParent, int32_t iConnectId, void* block);
+KOVA_API int32_t kvSetUpdateParam(const char* szTblName, int32_t iConnectId, void* block);
+KOVA_API int32_t kvSetEraseParam(const char* szTblName, int32_t iConnectId, void* block);
+KOVA_API int32_t kvSetCloneParam(const char* szTblName, int32_t iConnectId, void* block);
+KOVA_API int32_t kvSetRenumSeqNoParam(const char* szTblName, int32_t iConnectId, void* block);
+
+/* Header accessors.  Every failure returns KV_E_UNEXPECTED. */
+KOVA_API int32_t kvSetNoticeID(int32_t iNtcId, void* block);
+KOVA_API int32_t kvSetTableName(const char* szTblName, void* block);
+KOVA_API int32_t kvSetConnectId(int32_t iConnectId, void* block);
+KOVA_API int32_t kvGetConnectId(void* block);
+KOVA_API int32_t kvSetRowCount(int32_t iCount, void* block);
+KOVA_API int32_t kvGetRowCount(void* block);
+
+/* The error text of the block into szMsg (KV_MESSAGE_SIZE bytes), its return
+ * code into *iCode; returns the text's length as the block counts it (with
+ * its terminating zero byte), or -1. */
+KOVA_API int32_t kvGetErrorInfo(char* szMsg, int32_t* iCode, void* block);
+
+/* The library's log.  iType 1: message boxes (written to standard error);
+ * iType 2: a stream to the file szName, or standard output when szName is
+ * null or empty ("STDOUT" and "STDERR" name the standard streams).  A
+ * failure's text goes to szErrMsg (KV_MESSAGE_SIZE bytes) when it is not
+ * null. */
+KOVA_API int32_t kvSetDebugOn(int32_t iType, const char* szName, char* szErrMsg);
+KOVA_API int32_t kvSetDebugOff(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KOVA_H */
