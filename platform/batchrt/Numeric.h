@@ -30,7 +30,9 @@ struct SignedNumber {
 // REQUIRES for every function: the field holds 1 to 18 digits (the leading
 // form 2 to 19 characters).
 
-// Writes the last n digits of `value`, zero-filled on the left.
+// Writes the last n digits of `value`, zero-filled on the left.  A negative
+// integer column shows as its unsigned counterpart: the caller converts it to
+// the unsigned type of the column's width first (a 2-byte -1 gives 65535).
 void PutDigits(std::span<char> field, std::uint64_t value);
 
 // The value of display digits, each character counted by its low four bits.
