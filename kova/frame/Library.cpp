@@ -24,7 +24,10 @@ void ReadConfig(const std::vector<profile::IniFolder>& folders) {
   if (type == "MSG_BOX") {
     kvSetDebugOn(1, nullptr, nullptr);
   } else if (type == "STREAM") {
-    const std::string name = ini->profile.GetString("DEBUG", "Name", "", 261);
+    // One character more than a log name may have: a longer name is then
+    // refused whole (the log stays off) instead of being cut to the name of
+    // another file, which the log would truncate.
+    const std::string name = ini->profile.GetString("DEBUG", "Name", "", 262);
     kvSetDebugOn(2, name.c_str(), nullptr);
   }
 }

@@ -56,6 +56,17 @@ TEST_F(ReadConfigTest, AnEmptyNameLogsToStandardOutput) {
   EXPECT_TRUE(std::regex_search(testing::internal::GetCapturedStdout(), std::regex(" : probe\n")));
 }
 
+TEST_F(ReadConfigTest, ANameTooLongForALogLeavesTheLogOff) {
+  // Cut to 260 characters, the name would be that of another file.
+  const std::string longName = logFile + std::string(261 - logFile.size(), 'x');
+  const std::string cut = longName.substr(0, 260);
+  LogAfter("State=ON\nType=STREAM\nName=" + longName + "\n");
+  EXPECT_FALSE(std::filesystem::exists(cut));
+  EXPECT_FALSE(std::filesystem::exists(longName));
+  LogAfter("State=ON\nType=STREAM\nName=" + cut + "\n");
+  EXPECT_TRUE(std::filesystem::exists(cut));
+}
+
 TEST_F(ReadConfigTest, NoFileLeavesTheLogOff) {
   testsupport::TempDir empty;
   ReadConfig({{empty.path(), false}});
