@@ -7,7 +7,7 @@
 #include <iomanip>
 #include <sstream>
 
-#include "values/oledate.h"
+#include "ComDateTime.h"
 
 namespace kova {
 
@@ -74,18 +74,6 @@ void PutText(std::uint8_t* p, int width, std::string_view text) {
   std::memset(p + n, ' ', static_cast<std::size_t>(width) - n);
 }
 
-// atoi over a fixed slice: leading blanks, an optional sign, digits.
-int SliceAtoi(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\v' || s[i] == '\f' || s[i] == '\r'))
-    ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  long v = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && v < 100000000) v = v * 10 + (s[i++] - '0');
-  return static_cast<int>(negative ? -v : v);
-}
-
 }  // namespace
 
 bool IsBlankText(std::string_view text) {
@@ -95,20 +83,11 @@ bool IsBlankText(std::string_view text) {
 }
 
 std::string YmdText(double date) {
-  auto p = values::OleDateParts(date);
-  if (!p || p->year < 100) return {};
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", p->year, p->month, p->day);
-  return buf;
+  std::optional<std::string> text = CComDateTime(Variant::Date(date)).Format("%Y%m%d");
+  return text && text->size() == 8 ? *text : std::string();
 }
 
-double YmdDate(std::string_view text) {
-  std::string t(text.substr(0, std::min<std::size_t>(text.size(), 8)));
-  t.resize(8, ' ');
-  auto v = values::OleDateFrom(SliceAtoi(std::string_view(t).substr(0, 4)), SliceAtoi(std::string_view(t).substr(4, 2)),
-                               SliceAtoi(std::string_view(t).substr(6, 2)));
-  return v ? *v : 0.0;
-}
+double YmdDate(std::string_view text) { return static_cast<double>(ParseYmdDate(std::string(text))); }
 
 RowLayout::RowLayout(const schema::TableFacts& facts) : facts_(facts) {
   for (const schema::Column& c : facts.columns) {

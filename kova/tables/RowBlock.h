@@ -21,12 +21,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ExchangeCracker.h"
 #include "facts/TableFacts.h"
 #include "values/variant.h"
 
 namespace kova {
 
-constexpr int kDataPartSize = 40060;
+using exchange::kDataPartSize;
 
 constexpr std::int32_t kNullI32 = 2147483647;
 constexpr std::int16_t kNullI16 = 32767;
@@ -94,9 +95,9 @@ class RowLayout {
   int size_ = 0;
 };
 
-// "YYYYMMDD" of a day count, or empty when it has none (outside year 100 to
-// 9999); the day count of a "YYYYMMDD" text, read field by field as the C
-// library's atoi reads, or 0.0 when it is no valid date.
+// "YYYYMMDD" of a day count, or empty when it has no such text (a year
+// outside 1000 to 9999 has no eight-character form); the day count of a
+// "YYYYMMDD" text, or 0.0 when it is no valid date.
 std::string YmdText(double date);
 double YmdDate(std::string_view text);
 
