@@ -1,0 +1,63 @@
+// What differs between the two database engines, behind one interface.
+//
+// Everything else in the component, the SQL of every table included, is the
+// same on both.  The differences are few: how a stored row is named for an
+// update (SQLite's rowid, PostgreSQL's ctid, which moves with every update and
+// is therefore returned by it), how a writing transaction starts, how two
+// writers are kept from taking the same number, and whether a failed
+// statement spoils the transaction around it (PostgreSQL: yes, so every write
+// runs inside a savepoint there).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <soci/soci.h>
+
+#include "ddl/Ddl.h"
+#include "kovacls/Statement.h"
+
+namespace kovacls::detail {
+
+class Engine {
+ public:
+  virtual ~Engine() = default;
+
+  virtual schema::Engine Kind() const = 0;
+
+  // A stored row's name: its type, the expression that selects it, the
+  // condition that finds it again (with the parameter :row_id), and what an
+  // INSERT or UPDATE appends to return it (empty: ask LastInsertId).
+  virtual SlotType RowIdType() const = 0;
+  virtual std::string_view RowIdColumn() const = 0;
+  virtual std::string_view RowIdMatch() const = 0;
+  virtual std::string_view ReturningRowId() const = 0;
+  virtual long long LastInsertId(soci::session& sql) = 0;
+
+  // The statement that opens a transaction, for a writing connection or a
+  // reading one.
+  virtual std::string_view Begin(bool readOnly) const = 0;
+  // Whether a failed statement aborts the transaction it ran in.
+  virtual bool FailureAbortsTransaction() const = 0;
+  // A statement with one 64-bit parameter that holds, until the transaction
+  // ends, a lock that every writer taking numbers must hold; empty when the
+  // transaction itself already excludes other writers.
+  virtual std::string_view NumberingLock() const = 0;
+
+  // Ends a reading statement's use so that it holds no locks while idle.
+  virtual void Reset(soci::statement& statement) = 0;
+};
+
+std::unique_ptr<Engine> MakeSqliteEngine();
+std::unique_ptr<Engine> MakePostgresEngine();
+
+// Sessions on each engine.  A SQLite file is opened as a plain path (never as
+// a URI); create is false everywhere but in the command that makes a new
+// database.  A PostgreSQL session takes a libpq connection string; it talks
+// UTF-8 and ISO dates, and a read-only one is refused writes by the server
+// too.  Both throw soci::soci_error on failure.
+std::unique_ptr<soci::session> ConnectSqlite(const std::string& path, bool readOnly, bool create);
+std::unique_ptr<soci::session> ConnectPostgres(const std::string& conninfo, bool readOnly);
+
+}  // namespace kovacls::detail

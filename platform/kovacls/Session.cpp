@@ -1,0 +1,188 @@
+#include "kovacls/Session.h"
+
+#include "kovacls/Errors.h"
+#include "kovacls/TableShape.h"
+
+namespace kovacls::detail {
+
+namespace {
+constexpr std::string_view kSource = "KOVACLS.Database";
+
+std::string Message(const std::exception& e) {
+  if (const auto* s = dynamic_cast<const soci::soci_error*>(&e)) return s->get_error_message();
+  return e.what();
+}
+}  // namespace
+
+void RaiseDatabase(std::string_view source, std::string_view context, const std::exception& e) {
+  if (const auto* c = dynamic_cast<const values::ComError*>(&e)) throw *c;
+  std::string text(context);
+  if (!text.empty()) text += ": ";
+  text += Message(e);
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  Raise(Error::Database, source, std::move(text));
+}
+
+WriteShare::~WriteShare() { session_->EndShare(id_); }
+
+Session::Session(std::unique_ptr<Engine> engine, std::unique_ptr<soci::session> sql, bool readOnly)
+    : engine_(std::move(engine)), sql_(std::move(sql)), readOnly_(readOnly) {}
+
+Session::~Session() {
+  try {
+    Close();
+  } catch (...) {
+    // Nobody is left to tell; Close has already rolled back what it could.
+  }
+}
+
+void Session::Check(std::string_view source) {
+  if (!sql_) Raise(Error::NotOpen, source, "The database is not open");
+  if (failedCommit_) {
+    values::ComError e = std::move(*failedCommit_);
+    failedCommit_.reset();
+    throw e;
+  }
+}
+
+void Session::CheckWritable(std::string_view source, std::string_view table) {
+  if (readOnly_) Raise(Error::ReadOnly, source, "Table " + std::string(table) + ": the connection is read-only");
+}
+
+Lease Session::Statement(const std::string& text, std::span<const SlotType> params,
+                         std::span<const SlotType> results) {
+  if (auto it = idle_.find(text); it != idle_.end()) {
+    Prepared* p = it->second;
+    idle_.erase(it);
+    return Lease(shared_from_this(), p);
+  }
+  try {
+    prepared_.push_back(std::make_unique<Prepared>(*sql_, text, params, results));
+  } catch (const std::exception& e) {
+    RaiseDatabase(kSource, "Preparing a statement failed", e);
+  }
+  return Lease(shared_from_this(), prepared_.back().get());
+}
+
+void Session::Give(Prepared* prepared) {
+  // After Close the statements are gone; a lease that outlived them has
+  // nothing left to give back.
+  if (!sql_) return;
+  try {
+    engine_->Reset(prepared->Statement());
+  } catch (...) {
+    // A statement that cannot be reset is not handed out again.
+    return;
+  }
+  idle_.emplace(prepared->Text(), prepared);
+}
+
+void Session::Exec(std::string_view text) { *sql_ << std::string(text); }
+
+void Session::BeginExplicit(std::string_view source) {
+  Check(source);
+  if (txn_ == Txn::Caller) Raise(Error::TransactionState, source, "A transaction is already open on this database");
+  if (txn_ == Txn::Request) {
+    // A request transaction still held becomes the caller's: its rows are
+    // now the caller's to commit or roll back.
+    txn_ = Txn::Caller;
+    return;
+  }
+  try {
+    Exec(engine_->Begin(readOnly_));
+  } catch (const std::exception& e) {
+    RaiseDatabase(source, "Beginning a transaction failed", e);
+  }
+  txn_ = Txn::Caller;
+  ++txnId_;
+}
+
+void Session::Finish(std::string_view sql, std::string_view source) {
+  txn_ = Txn::None;
+  try {
+    Exec(sql);
+  } catch (const std::exception& e) {
+    try {
+      Exec("ROLLBACK");
+    } catch (...) {
+      // The engine has ended the transaction itself.
+    }
+    RaiseDatabase(source, std::string(sql == "COMMIT" ? "Committing" : "Rolling back") + " the transaction failed",
+                  e);
+  }
+}
+
+void Session::CommitExplicit(std::string_view source) {
+  Check(source);
+  if (txn_ != Txn::Caller) Raise(Error::TransactionState, source, "No transaction is open on this database");
+  Finish("COMMIT", source);
+}
+
+void Session::RollbackExplicit(std::string_view source) {
+  Check(source);
+  if (txn_ != Txn::Caller) Raise(Error::TransactionState, source, "No transaction is open on this database");
+  Finish("ROLLBACK", source);
+}
+
+void Session::JoinWrite(std::shared_ptr<WriteShare>& share) {
+  if (txn_ == Txn::Caller) {
+    share.reset();
+    return;
+  }
+  if (txn_ == Txn::Request) {
+    if (share && share->Id() == txnId_) return;
+    if (auto open = share_.lock()) {
+      share = open;
+      return;
+    }
+  }
+  try {
+    Exec(engine_->Begin(false));
+  } catch (const std::exception& e) {
+    RaiseDatabase(kSource, "Beginning a transaction failed", e);
+  }
+  txn_ = Txn::Request;
+  ++txnId_;
+  share = std::make_shared<WriteShare>(shared_from_this(), txnId_);
+  share_ = share;
+}
+
+void Session::EndShare(std::uint64_t id) {
+  if (!sql_ || txn_ != Txn::Request || id != txnId_) return;
+  try {
+    Finish("COMMIT", kSource);
+  } catch (const values::ComError& e) {
+    failedCommit_ = values::ComError(static_cast<values::HResult>(Error::CommitFailed), e.Source(),
+                                     "The rows of the last request were not stored: " + e.Description());
+  }
+}
+
+TableShape& Session::Shape(const schema::TableFacts& facts) {
+  auto it = shapes_.find(&facts);
+  if (it == shapes_.end()) it = shapes_.emplace(&facts, std::make_unique<TableShape>(facts, *engine_)).first;
+  return *it->second;
+}
+
+void Session::Close() {
+  if (!sql_) return;
+  std::optional<values::ComError> failure;
+  if (txn_ != Txn::None) {
+    try {
+      Finish(txn_ == Txn::Caller ? "ROLLBACK" : "COMMIT", kSource);
+    } catch (const values::ComError& e) {
+      failure = e;
+    }
+  }
+  idle_.clear();
+  prepared_.clear();
+  shapes_.clear();
+  try {
+    sql_->close();
+  } catch (...) {
+    // The engine's own close cannot be retried; the session is gone either way.
+  }
+  sql_.reset();
+  if (failure) throw *failure;
+}
+
+}  // namespace kovacls::detail

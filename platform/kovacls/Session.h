@@ -1,0 +1,139 @@
+// One open connection: the engine session, its transaction state, its pool of
+// prepared statements and the generated SQL of each table used on it.
+//
+// Transactions.  Every write runs inside a database transaction.  When the
+// caller has opened one (BeginTrans), writes join it and the caller alone
+// commits or rolls it back.  Otherwise the first write of a table object
+// opens a request transaction that the table object holds a share of; other
+// table objects that write while it is open join it, and it is committed when
+// the last of them is released.  A request's rows thus go to the database in
+// one transaction, committed also when a later row of the request failed:
+// the rows before it stay added.  A commit that fails there cannot be
+// reported to anyone at that moment, so it is kept and raised by the next
+// call on the connection.  Closing the connection rolls back the caller's
+// transaction and commits a request transaction still held.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kovacls/Engine.h"
+#include "kovacls/Statement.h"
+#include "values/error.h"
+
+namespace schema {
+struct TableFacts;
+}
+
+namespace kovacls::detail {
+
+class TableShape;
+class Session;
+
+// A table object's share of a request transaction.
+class WriteShare {
+ public:
+  WriteShare(std::shared_ptr<Session> session, std::uint64_t id) : session_(std::move(session)), id_(id) {}
+  ~WriteShare();
+  std::uint64_t Id() const { return id_; }
+
+ private:
+  std::shared_ptr<Session> session_;
+  std::uint64_t id_;
+};
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(std::unique_ptr<Engine> engine, std::unique_ptr<soci::session> sql, bool readOnly);
+  ~Session();
+
+  Engine& engine() { return *engine_; }
+  soci::session& sql() { return *sql_; }
+  bool ReadOnly() const { return readOnly_; }
+  bool IsOpen() const { return sql_ != nullptr; }
+
+  // Throws when the connection is closed, or raises (once) the failed commit
+  // of an earlier request.
+  void Check(std::string_view source);
+  // Refuses a write on a read-only connection.
+  void CheckWritable(std::string_view source, std::string_view table);
+
+  // A prepared statement of this text with these parameter and result slots,
+  // from the pool or newly prepared.
+  Lease Statement(const std::string& text, std::span<const SlotType> params, std::span<const SlotType> results);
+  void Give(Prepared* prepared);  // a lease ends
+  // Runs a statement without parameters or results.
+  void Exec(std::string_view text);
+
+  // The caller's transaction.
+  void BeginExplicit(std::string_view source);
+  void CommitExplicit(std::string_view source);
+  void RollbackExplicit(std::string_view source);
+
+  // Makes sure a write runs inside a transaction.  `share` is the table
+  // object's share of a request transaction: kept when still current, else
+  // replaced by a share of the open one, a new one, or none inside the
+  // caller's transaction.
+  void JoinWrite(std::shared_ptr<WriteShare>& share);
+  void EndShare(std::uint64_t id);  // the last share of request transaction `id` ends
+
+  // Runs one write so that, when it fails, the transaction around it stays
+  // usable and holds nothing of the failed write.  `multiStatement` says the
+  // write has several statements that must stand or fall together.
+  template <typename Body>
+  void Atomic(bool multiStatement, Body&& body);
+
+  // The generated SQL of a table, built on first use.
+  TableShape& Shape(const schema::TableFacts& facts);
+
+  // Rolls back the caller's transaction, commits a held request transaction,
+  // releases every statement and closes the session.  Closing twice is fine.
+  void Close();
+
+ private:
+  enum class Txn { None, Request, Caller };
+  void Finish(std::string_view sql, std::string_view source);
+
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<soci::session> sql_;
+  bool readOnly_;
+
+  Txn txn_ = Txn::None;
+  std::uint64_t txnId_ = 0;
+  std::weak_ptr<WriteShare> share_;
+  std::optional<values::ComError> failedCommit_;
+
+  // Every statement prepared on this session; idle ones by text.
+  std::vector<std::unique_ptr<Prepared>> prepared_;
+  std::multimap<std::string, Prepared*, std::less<>> idle_;
+  std::map<const schema::TableFacts*, std::unique_ptr<TableShape>> shapes_;
+};
+
+// An engine failure as the component's error, the table or object named.
+[[noreturn]] void RaiseDatabase(std::string_view source, std::string_view context, const std::exception& e);
+
+template <typename Body>
+void Session::Atomic(bool multiStatement, Body&& body) {
+  const bool savepoint = multiStatement || engine_->FailureAbortsTransaction();
+  if (!savepoint) return body();
+  Exec("SAVEPOINT kova_write");
+  try {
+    body();
+  } catch (...) {
+    try {
+      Exec("ROLLBACK TO SAVEPOINT kova_write");
+      Exec("RELEASE SAVEPOINT kova_write");
+    } catch (...) {
+    }
+    throw;
+  }
+  Exec("RELEASE SAVEPOINT kova_write");
+}
+
+}  // namespace kovacls::detail

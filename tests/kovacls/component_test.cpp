@@ -1,0 +1,543 @@
+// The data-access component on both engines: every case runs on SQLite and
+// on PostgreSQL.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "NoticeDb.h"
+#include "facts/tables.h"
+#include "kovacls/Errors.h"
+#include "kovacls/TableObject.h"
+#include "kovacls/Transaction.h"
+#include "values/oledate.h"
+
+namespace schema {
+// Names the engine in the test list.
+void PrintTo(Engine engine, std::ostream* out) { *out << kovatest::EngineName(engine); }
+}  // namespace schema
+
+namespace {
+
+using kovacls::Error;
+using kovacls::TableObject;
+using kovatest::NoticeDb;
+using values::Variant;
+
+Variant I4(int v) { return Variant::I4(v); }
+Variant I2(int v) { return Variant::I2(static_cast<std::int16_t>(v)); }
+Variant Text(std::string_view v) { return Variant::Text(v); }
+Variant Null() { return Variant::Null(); }
+double Day(int y, int m, int d) { return *values::OleDateFrom(y, m, d); }
+
+std::string Padded(std::string s, std::size_t width) {
+  s.resize(width, ' ');
+  return s;
+}
+
+// Runs `body`, which must fail with the component's error `expected`, in the
+// component's range, with a source and a description.
+template <typename Body>
+void ExpectError(Error expected, Body&& body) {
+  try {
+    body();
+    ADD_FAILURE() << "no error was raised";
+  } catch (const values::ComError& e) {
+    const auto code = static_cast<std::uint32_t>(e.Error());
+    EXPECT_EQ(code, static_cast<std::uint32_t>(expected)) << e.Description();
+    EXPECT_GT(code, 0x80040200u);
+    EXPECT_LE(code, 0x8004FFFFu);
+    EXPECT_FALSE(e.Source().empty());
+    EXPECT_FALSE(e.Description().empty());
+  }
+}
+
+class Component : public ::testing::TestWithParam<schema::Engine> {
+ protected:
+  void SetUp() override {
+    if (!NoticeDb::Available(GetParam())) GTEST_SKIP() << "QM_TEST_PG is not set: no PostgreSQL to test on";
+    notices_ = std::make_unique<NoticeDb>(GetParam());
+    db_ = notices_->Open();
+    Select(db_);
+  }
+
+  void Select(const std::shared_ptr<kovacls::Database>& db) { transaction_->SetDatabase(db); }
+
+  // One history row of notice `ntc`; its seq_no.
+  int AddHistory(int ntc, std::string_view text, double day = 0.0) {
+    TableObject t(schema::kHistory);
+    return AddHistoryTo(t, ntc, text, day);
+  }
+  static int AddHistoryTo(TableObject& t, int ntc, std::string_view text, double day = 0.0) {
+    t.AddNew({I4(ntc)});
+    kovacls::RowObject* row = t.GetCurrentRow();
+    row->Put("hist_text", Text(text));
+    row->Put("d_hist", Variant::Date(day));
+    t.Update();
+    return row->Get("seq_no").ToI4();
+  }
+
+  // The values of `column` of every row that Open(keys) selects, in order.
+  std::vector<Variant> Column(const schema::TableFacts& table, const std::vector<Variant>& keys,
+                              std::string_view column) {
+    TableObject t(table);
+    t.Open(keys);
+    std::vector<Variant> out;
+    for (; !t.IsEOF(); t.Move("NEXT")) out.push_back(t.GetCurrentRow()->Get(column));
+    return out;
+  }
+  std::vector<int> Ints(const schema::TableFacts& table, const std::vector<Variant>& keys, std::string_view column) {
+    std::vector<int> out;
+    for (const Variant& v : Column(table, keys, column)) out.push_back(v.IsNull() ? -1 : v.ToI4());
+    return out;
+  }
+
+  long long RawCount(const std::string& table) {
+    long long n = 0;
+    notices_->Raw() << "SELECT COUNT(*) FROM " + schema::Quote(table), soci::into(n);
+    return n;
+  }
+
+  std::shared_ptr<kovacls::Transaction> transaction_ = kovacls::Transaction::Instance();
+  std::unique_ptr<NoticeDb> notices_;
+  std::shared_ptr<kovacls::Database> db_;
+};
+
+// ---- selection ----
+
+TEST_P(Component, OpensByFullAndPartialKeysInKeyOrder) {
+  for (int ntc : {7, 5, 7, 5, 7}) AddHistory(ntc, "row");
+  EXPECT_EQ(Ints(schema::kHistory, {I4(7), Null()}, "seq_no"), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Ints(schema::kHistory, {I4(7), I2(2)}, "seq_no"), (std::vector<int>{2}));
+  // NULL keys do not restrict: every row, ordered by ntc_id, then seq_no.
+  EXPECT_EQ(Ints(schema::kHistory, {Null(), Null()}, "ntc_id"), (std::vector<int>{5, 5, 7, 7, 7}));
+  EXPECT_EQ(Ints(schema::kHistory, {Null(), I2(2)}, "ntc_id"), (std::vector<int>{5, 7}));
+  EXPECT_TRUE(Ints(schema::kHistory, {I4(9), Null()}, "seq_no").empty());
+}
+
+TEST_P(Component, NothingSelectedGivesEndAndNoCurrentRow) {
+  TableObject t(schema::kHistory);
+  EXPECT_TRUE(t.IsEOF());  // before any open
+  t.Open({I4(1), Null()});
+  EXPECT_TRUE(t.IsEOF());
+  EXPECT_EQ(t.GetCurrentRow(), nullptr);
+  t.Move("NEXT");
+  EXPECT_TRUE(t.IsEOF());
+}
+
+TEST_P(Component, OrdersNullKeysFirstAndTextWithoutRegardToCase) {
+  // provn: grp_id, coord_prov, agree_st, seq_no
+  for (const char* prov : {"b", "A", " ", "C"}) {
+    TableObject t(schema::kProvn);
+    t.AddNew({I4(1), Text(prov), Text("X")});
+    t.Update();
+  }
+  std::vector<std::string> order;
+  for (const Variant& v : Column(schema::kProvn, {I4(1), Null(), Null(), Null()}, "coord_prov"))
+    order.push_back(v.IsNull() ? "<null>" : v.AsText().substr(0, 1));
+  EXPECT_EQ(order, (std::vector<std::string>{"<null>", "A", "b", "C"}));
+}
+
+TEST_P(Component, TextKeysMatchRightTrimmedAndWithoutRegardToAsciiCase) {
+  TableObject t(schema::kProvn);
+  t.AddNew({I4(1), Text("ART9 "), Text("a")});
+  t.Update();
+  EXPECT_EQ(Column(schema::kProvn, {I4(1), Text("art9        "), Text("A"), Null()}, "grp_id").size(), 1u);
+  EXPECT_EQ(Column(schema::kProvn, {I4(1), Text("ART9"), Null(), Null()}, "grp_id").size(), 1u);
+  EXPECT_TRUE(Column(schema::kProvn, {I4(1), Text("ART"), Null(), Null()}, "grp_id").empty());
+  // A blank key is NULL and does not restrict.
+  EXPECT_EQ(Column(schema::kProvn, {I4(1), Text("            "), Null(), Null()}, "grp_id").size(), 1u);
+}
+
+TEST_P(Component, AGroupIdSelectsItsGroupWhateverTheBeamKeysHold) {
+  TableObject t(schema::kGrp);
+  t.AddNew({Text("BEAM1"), Text("E"), I4(10)});
+  t.Update();
+  const int id = t.GetCurrentRow()->Get("grp_id").ToI4();
+  t.AddNew({Text("BEAM2"), Text("R"), I4(10)});
+  t.Update();
+  // As a parent check asks: only grp_id given, the beam keys blank.
+  EXPECT_EQ(Ints(schema::kGrp, {Text("        "), Text(" "), Null(), I4(id)}, "grp_id"), (std::vector<int>{id}));
+  // The beam keys of another group do not hide it.
+  EXPECT_EQ(Ints(schema::kGrp, {Text("BEAM2"), Text("R"), I4(99), I4(id)}, "grp_id"), (std::vector<int>{id}));
+  EXPECT_EQ(Ints(schema::kGrp, {Text("beam2"), Text("r"), I4(10), Null()}, "grp_id").size(), 1u);
+}
+
+TEST_P(Component, RefusesWrongArgumentsAndUnknownNames) {
+  TableObject t(schema::kHistory);
+  ExpectError(Error::InvalidArgument, [&] { t.Open({I4(1)}); });
+  ExpectError(Error::InvalidArgument, [&] { t.AddNew({I4(1), I4(2)}); });
+  t.AddNew({I4(1)});
+  ExpectError(Error::UnknownColumn, [&] { t.GetCurrentRow()->Get("no_such"); });
+  ExpectError(Error::UnknownColumn, [&] { t.GetCurrentRow()->Put("no_such", I4(1)); });
+  ExpectError(Error::InvalidArgument, [&] { t.GetCurrentRow()->Put("oper_id", Text("NINE CHRS")); });
+  ExpectError(Error::InvalidArgument, [&] { t.Move("PREVIOUS"); });
+  EXPECT_EQ(t.GetCurrentRow()->Get("NTC_ID").ToI4(), 1);  // names are not case-bound
+}
+
+TEST_P(Component, AConversionFailureIsThePlatformsOwnError) {
+  TableObject t(schema::kHistory);
+  t.AddNew({I4(1)});
+  try {
+    t.GetCurrentRow()->Put("seq_no", Text("abc"));
+    ADD_FAILURE() << "no error";
+  } catch (const values::ComError& e) {
+    EXPECT_EQ(e.Error(), values::kTypeMismatch);
+  }
+}
+
+// ---- numbering ----
+
+TEST_P(Component, NumbersSeqNoWithinItsScopeAtOnce) {
+  TableObject t(schema::kHistory);
+  t.AddNew({I4(3)});
+  EXPECT_EQ(t.GetCurrentRow()->Get("seq_no"), I2(1));  // readable before Update
+  t.Update();
+  EXPECT_EQ(AddHistoryTo(t, 3, "b"), 2);
+  EXPECT_EQ(AddHistoryTo(t, 4, "c"), 1);
+  EXPECT_EQ(AddHistoryTo(t, 3, "d"), 3);
+}
+
+TEST_P(Component, NumbersProvisionsWithinGroupProvisionAndStatus) {
+  auto add = [&](const char* prov, const char* st) {
+    TableObject t(schema::kProvn);
+    t.AddNew({I4(1), Text(prov), Text(st)});
+    t.Update();
+    return t.GetCurrentRow()->Get("seq_no").ToI4();
+  };
+  EXPECT_EQ(add("P1", "A"), 1);
+  EXPECT_EQ(add("p1", "a"), 2);  // the same scope, matched as keys are
+  EXPECT_EQ(add("P1", "B"), 1);
+  EXPECT_EQ(add("P2", "A"), 1);
+  EXPECT_EQ(add(" ", "A"), 1);  // a blank provision is a scope of its own
+  EXPECT_EQ(add(" ", "A"), 2);
+}
+
+TEST_P(Component, RefusesANumberThatWouldReadAsNull) {
+  TableObject t(schema::kHistory);
+  t.AddNew({I4(1)});
+  t.GetCurrentRow()->Put("seq_no", I2(32766));
+  t.Update();
+  ExpectError(Error::NumbersExhausted, [&] { t.AddNew({I4(1)}); });
+  EXPECT_EQ(AddHistoryTo(t, 2, "other notice"), 1);
+}
+
+TEST_P(Component, GroupIdsComeFromACounterThatNeverGoesBack) {
+  auto add = [](TableObject& t) {
+    t.AddNew({Text("B"), Text("E"), I4(1)});
+    t.Update();
+    return t.GetCurrentRow()->Get("grp_id").ToI4();
+  };
+  {
+    TableObject t(schema::kGrp);
+    EXPECT_EQ(add(t), 1);
+    EXPECT_EQ(add(t), 2);
+    EXPECT_EQ(add(t), 3);
+    t.Open({Null(), Null(), Null(), I4(3)});
+    t.Delete();
+    EXPECT_EQ(add(t), 4);  // 3 is not handed out again
+  }
+  // A group stored by other means above the counter moves it on.
+  notices_->Raw() << "INSERT INTO \"grp\" (\"grp_id\", \"ntc_id\") VALUES (50, 1)";
+  TableObject t(schema::kGrp);
+  EXPECT_EQ(add(t), 51);
+}
+
+TEST_P(Component, KeepsAGivenNoticeIdAndNumbersANullOne) {
+  TableObject t(schema::kNotice);
+  t.AddNew({I4(100)});
+  t.Update();
+  EXPECT_EQ(t.GetCurrentRow()->Get("ntc_id").ToI4(), 100);
+  t.AddNew({Null()});
+  EXPECT_EQ(t.GetCurrentRow()->Get("ntc_id").ToI4(), 101);
+  t.Update();
+  ExpectError(Error::DuplicateKey, [&] { t.AddNew({I4(100)}); });
+}
+
+TEST_P(Component, TwoWritersNeverTakeTheSameNumber) {
+  auto other = notices_->Open();
+  auto first = std::make_unique<TableObject>(schema::kHistory);
+  Select(other);
+  TableObject second(schema::kHistory);
+  Select(db_);
+  first->AddNew({I4(1)});  // its request now holds the writers' lock
+  const int firstNo = first->GetCurrentRow()->Get("seq_no").ToI4();
+  first->Update();
+  int secondNo = 0;
+  std::string failure;
+  std::thread writer([&] {
+    try {
+      second.AddNew({I4(1)});  // waits for the first request to end
+      secondNo = second.GetCurrentRow()->Get("seq_no").ToI4();
+      second.Update();
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  first.reset();  // the first request ends: its row is committed
+  writer.join();
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(firstNo, 1);
+  EXPECT_EQ(secondNo, 2);
+}
+
+// ---- writing ----
+
+TEST_P(Component, UpdatesAndDeletesTheCurrentRow) {
+  for (const char* text : {"one", "two", "three"}) AddHistory(8, text);
+  {
+    TableObject t(schema::kHistory);
+    t.Open({I4(8), I2(2)});
+    t.GetCurrentRow()->Put("hist_text", Text("TWO"));
+    t.Update();
+    t.GetCurrentRow()->Put("oper_id", Text("OP"));
+    t.Update();  // a second update of the same row
+  }
+  {
+    TableObject t(schema::kHistory);
+    t.Open({I4(8), Null()});
+    t.Delete();  // row 1
+    EXPECT_FALSE(t.IsEOF());
+    EXPECT_EQ(t.GetCurrentRow(), nullptr);
+    ExpectError(Error::NoCurrentRow, [&] { t.Update(); });
+    t.Move("NEXT");
+    EXPECT_EQ(t.GetCurrentRow()->Get("seq_no"), I2(2));
+  }
+  std::vector<std::string> texts;
+  for (const Variant& v : Column(schema::kHistory, {I4(8), Null()}, "hist_text")) texts.push_back(v.AsText());
+  EXPECT_EQ(texts, (std::vector<std::string>{Padded("TWO", 60), Padded("three", 60)}));
+  EXPECT_EQ(Column(schema::kHistory, {I4(8), I2(2)}, "oper_id")[0], Text("OP      "));
+}
+
+TEST_P(Component, StoresBlankTextAndMarkersAsNull) {
+  {
+    TableObject t(schema::kGrp);
+    t.AddNew({Text("B"), Text("E"), I4(1)});
+    kovacls::RowObject* row = t.GetCurrentRow();
+    row->Put("remark", Text("      "));
+    row->Put("bdwdth", I4(2147483647));
+    row->Put("page_no", I2(32767));
+    row->Put("polar_ang", Variant::R4(3.4e38f));
+    row->Put("freq_min", Variant::R8(3.4e38));
+    row->Put("freq_max", Variant::R8(12.5));
+    t.Update();
+  }
+  long long nulls = 0;
+  notices_->Raw() << "SELECT COUNT(*) FROM \"grp\" WHERE \"remark\" IS NULL AND \"bdwdth\" IS NULL AND "
+                     "\"page_no\" IS NULL AND \"polar_ang\" IS NULL AND \"freq_min\" IS NULL",
+      soci::into(nulls);
+  EXPECT_EQ(nulls, 1);
+  TableObject t(schema::kGrp);
+  t.Open({Null(), Null(), Null(), Null()});
+  EXPECT_TRUE(t.GetCurrentRow()->Get("remark").IsNull());
+  EXPECT_TRUE(t.GetCurrentRow()->Get("bdwdth").IsNull());
+  EXPECT_EQ(t.GetCurrentRow()->Get("freq_max"), Variant::R8(12.5));
+  EXPECT_EQ(t.GetCurrentRow()->Get("beam_name"), Text("B       "));  // padded on the way out
+}
+
+TEST_P(Component, MapsALibraryNameOntoTheDatabaseName) {
+  {
+    TableObject t(schema::kEmiss);
+    t.AddNew({I4(1)});
+    t.GetCurrentRow()->Put("pwr_tot_pk", Variant::R4(1.5f));
+    t.Update();
+  }
+  double v = 0;
+  notices_->Raw() << "SELECT \"pep_max\" FROM \"emiss\"", soci::into(v);
+  EXPECT_EQ(v, 1.5);
+}
+
+TEST_P(Component, RoundTripsTextWithBytesAbove7F) {
+  const std::string latin1 = "Z\xFCrich \xC9t\xE9 \xFF";  // "Zürich Été ÿ"
+  AddHistory(1, latin1);
+  std::string stored;
+  notices_->Raw() << "SELECT \"hist_text\" FROM \"history\"", soci::into(stored);
+  EXPECT_EQ(stored, "Z\xC3\xBCrich \xC3\x89t\xC3\xA9 \xC3\xBF");  // UTF-8 in the database
+  EXPECT_EQ(Column(schema::kHistory, {I4(1), Null()}, "hist_text")[0], Text(Padded(latin1, 60)));
+  // Keys fold ASCII only: É and é stay different.
+  TableObject p(schema::kProvn);
+  p.AddNew({I4(1), Text("\xC9T"), Text("A")});
+  p.Update();
+  EXPECT_EQ(Column(schema::kProvn, {I4(1), Text("\xC9t"), Null(), Null()}, "grp_id").size(), 1u);
+  EXPECT_TRUE(Column(schema::kProvn, {I4(1), Text("\xE9t"), Null(), Null()}, "grp_id").empty());
+}
+
+TEST_P(Component, DatesTravelAsDayCountsWithZeroForNull) {
+  struct Case {
+    double put, get;
+  };
+  const Case cases[] = {
+      {0.0, 0.0},                                        // NULL
+      {Day(100, 1, 1), Day(100, 1, 1)},                  // first representable day
+      {Day(9999, 12, 31), Day(9999, 12, 31)},            // last
+      {Day(1899, 12, 29), Day(1899, 12, 29)},            // the day before day 0
+      {Day(2000, 2, 29), Day(2000, 2, 29)},
+      {Day(2001, 12, 31) + 0.75, Day(2001, 12, 31)},     // the time of day is not kept
+  };
+  for (const Case& c : cases) AddHistory(1, "d", c.put);
+  const std::vector<Variant> got = Column(schema::kHistory, {I4(1), Null()}, "d_hist");
+  ASSERT_EQ(got.size(), std::size(cases));
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], Variant::Date(cases[i].get)) << i;
+  long long nulls = -1;
+  notices_->Raw() << "SELECT COUNT(*) FROM \"history\" WHERE \"d_hist\" IS NULL", soci::into(nulls);
+  EXPECT_EQ(nulls, 1);
+  TableObject t(schema::kHistory);
+  t.AddNew({I4(1)});
+  EXPECT_EQ(t.GetCurrentRow()->Get("d_hist"), Variant::Date(0.0));  // a new row's date is NULL
+  ExpectError(Error::InvalidArgument, [&] { t.GetCurrentRow()->Put("d_hist", Variant::Date(3e6)); });
+}
+
+TEST_P(Component, AStoredValueThatIsNoDateIsAClearError) {
+  if (GetParam() != schema::Engine::SQLite) GTEST_SKIP() << "PostgreSQL keeps only valid dates";
+  AddHistory(1, "x", Day(2001, 1, 1));
+  notices_->Raw() << "UPDATE \"history\" SET \"d_hist\" = 'not a date'";
+  TableObject t(schema::kHistory);
+  ExpectError(Error::Database, [&] { t.Open({I4(1), Null()}); });
+}
+
+// ---- renumbering ----
+
+TEST_P(Component, RenumbersAScopeAndTheRowsThatReferToIt) {
+  auto put = [&](const schema::TableFacts& table, std::vector<Variant> args, std::string_view col, int v) {
+    TableObject t(table);
+    t.AddNew(std::move(args));
+    t.GetCurrentRow()->Put(col, I2(v));
+    t.Update();
+  };
+  for (int seq : {9, 2, 5}) put(schema::kEmiss, {I4(1)}, "seq_no", seq);
+  put(schema::kEmiss, {I4(2)}, "seq_no", 7);  // another group
+  put(schema::kModChar, {I4(1), I2(5)}, "seq_emiss", 5);
+  put(schema::kModChar, {I4(1), I2(9)}, "seq_emiss", 9);
+  put(schema::kModChar, {I4(1), I2(4)}, "seq_emiss", 4);  // refers to no emission
+  put(schema::kModChar, {I4(2), I2(7)}, "seq_emiss", 7);
+  {
+    TableObject t(schema::kEmiss);
+    t.Renumber(1);
+  }
+  EXPECT_EQ(Ints(schema::kEmiss, {I4(1), Null()}, "seq_no"), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Ints(schema::kEmiss, {I4(2), Null()}, "seq_no"), (std::vector<int>{7}));
+  EXPECT_EQ(Ints(schema::kModChar, {I4(1), Null()}, "seq_emiss"), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(Ints(schema::kModChar, {I4(2), Null()}, "seq_emiss"), (std::vector<int>{7}));
+  TableObject h(schema::kHistory);
+  ExpectError(Error::NotRenumbered, [&] { h.Renumber(1); });
+}
+
+TEST_P(Component, RenumberingCarriesNumbersThatSwapPlaces) {
+  // e_as_stn 3 and 4 become 1 and 2 while e_srvcls rows refer to 2, 3 and 4.
+  for (int seq : {3, 4, 2}) {
+    TableObject t(schema::kEAsStn);
+    t.AddNew({I4(1)});
+    t.GetCurrentRow()->Put("seq_no", I2(seq));
+    t.Update();
+  }
+  for (int ref : {2, 3, 4}) {
+    TableObject t(schema::kESrvcls);
+    t.AddNew({I4(1), I2(ref)});
+    t.Update();
+  }
+  TableObject t(schema::kEAsStn);
+  t.Renumber(1);
+  EXPECT_EQ(Ints(schema::kESrvcls, {I4(1), Null(), Null()}, "seq_e_as"), (std::vector<int>{1, 2, 3}));
+}
+
+// ---- read-only ----
+
+TEST_P(Component, AReadOnlyConnectionRefusesEveryWrite) {
+  AddHistory(1, "kept");
+  auto ro = notices_->Open(true);
+  Select(ro);
+  TableObject t(schema::kHistory);
+  t.Open({I4(1), Null()});
+  ASSERT_FALSE(t.IsEOF());  // reading works
+  ExpectError(Error::ReadOnly, [&] { t.Update(); });
+  ExpectError(Error::ReadOnly, [&] { t.Delete(); });
+  ExpectError(Error::ReadOnly, [&] { t.AddNew({I4(1)}); });
+  TableObject e(schema::kEmiss);
+  ExpectError(Error::ReadOnly, [&] { e.Renumber(1); });
+  EXPECT_EQ(RawCount("history"), 1);
+}
+
+// ---- transactions ----
+
+TEST_P(Component, ARequestsRowsAreCommittedWhenItsTableObjectIsReleased) {
+  {
+    TableObject t(schema::kHistory);
+    AddHistoryTo(t, 1, "a");
+    AddHistoryTo(t, 1, "b");
+    EXPECT_EQ(RawCount("history"), 0);  // one transaction, not yet committed
+  }
+  EXPECT_EQ(RawCount("history"), 2);
+}
+
+TEST_P(Component, RowsBeforeAFailingRowStayAdded) {
+  {
+    TableObject t(schema::kNotice);
+    t.AddNew({I4(1)});
+    t.Update();
+    t.AddNew({I4(2)});
+    t.Update();
+    ExpectError(Error::DuplicateKey, [&] { t.AddNew({I4(1)}); });
+    // A statement that the engine refuses leaves the transaction usable.
+    t.AddNew({I4(3)});
+    t.GetCurrentRow()->Put("ntc_id", I4(2));
+    ExpectError(Error::Database, [&] { t.Update(); });
+  }
+  EXPECT_EQ(RawCount("notice"), 2);
+}
+
+TEST_P(Component, WritesJoinTheCallersTransactionAndLeaveItOpen) {
+  transaction_->BeginTrans();
+  {
+    TableObject t(schema::kHistory);
+    AddHistoryTo(t, 1, "a");
+  }
+  EXPECT_EQ(RawCount("history"), 0);  // releasing the table object committed nothing
+  transaction_->Rollback();
+  EXPECT_EQ(RawCount("history"), 0);
+  EXPECT_TRUE(Column(schema::kHistory, {I4(1), Null()}, "seq_no").empty());
+
+  transaction_->BeginTrans();
+  AddHistory(1, "b");
+  AddHistory(1, "c");
+  transaction_->CommitTrans();
+  EXPECT_EQ(RawCount("history"), 2);
+}
+
+TEST_P(Component, RefusesTransactionCallsOutOfOrder) {
+  ExpectError(Error::TransactionState, [&] { transaction_->CommitTrans(); });
+  ExpectError(Error::TransactionState, [&] { transaction_->Rollback(); });
+  transaction_->BeginTrans();
+  ExpectError(Error::TransactionState, [&] { transaction_->BeginTrans(); });
+  transaction_->Rollback();
+}
+
+TEST_P(Component, ClosingTheConnectionRollsBackTheCallersTransaction) {
+  transaction_->BeginTrans();
+  AddHistory(1, "lost");
+  db_->Connection().Close();
+  EXPECT_FALSE(db_->IsOpen());
+  EXPECT_EQ(RawCount("history"), 0);
+  ExpectError(Error::NotOpen, [&] { TableObject t(schema::kHistory); });
+  ExpectError(Error::NotOpen, [&] { db_->Connection(); });
+}
+
+TEST_P(Component, ATableObjectOutlivingItsConnectionFailsCleanly) {
+  TableObject t(schema::kHistory);
+  t.Open({Null(), Null()});
+  db_->Close();
+  ExpectError(Error::NotOpen, [&] { t.Open({Null(), Null()}); });
+  ExpectError(Error::NotOpen, [&] { t.AddNew({I4(1)}); });
+}
+
+TEST_P(Component, NoTableObjectWithoutASelectedDatabase) {
+  transaction_->SetDatabase(nullptr);
+  ExpectError(Error::NotOpen, [&] { TableObject t(schema::kHistory); });
+  ExpectError(Error::NotOpen, [&] { transaction_->BeginTrans(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Component,
+                         ::testing::Values(schema::Engine::SQLite, schema::Engine::PostgreSQL),
+                         [](const auto& info) { return kovatest::EngineName(info.param); });
+
+}  // namespace
