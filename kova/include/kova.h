@@ -59,6 +59,67 @@ enum kv_return_code {
   KV_E_UNEXPECTED = -2147483647 - 1 /* unexpected failure */
 };
 
+/* The one entry for requests: the operation code of the block says what to
+ * do (O, U open; T close; R retrieve; S store; M update; E erase; C clone;
+ * N renumber).  Returns the return code that it also writes into the block. */
+KOVA_API int32_t kvQuery(void* block);
+
+/* A transaction of the caller's own on the connection that the block names:
+ * while it is open, every store, update and erase on that database joins
+ * it, and no request commits or rolls back on its own. */
+KOVA_API int32_t kvBeginTrans(void* block);
+KOVA_API int32_t kvCommitTrans(void* block);
+KOVA_API int32_t kvRollback(void* block);
+
+/* Column values of the row-access exports: a 16-byte tagged value.
+ *   vt            the kind (KV_VT_...), then the value in v:
+ *   KV_VT_EMPTY   no value              KV_VT_NULL  a database NULL
+ *   KV_VT_I2      v.iVal                KV_VT_I4    v.lVal
+ *   KV_VT_R4      v.fltVal              KV_VT_R8    v.dblVal
+ *   KV_VT_DATE    v.date, days from 30 December 1899 (the fraction is the
+ *                 time of day)
+ *   KV_VT_TEXT    v.text, a zero-terminated single-byte text (Latin-1).
+ * A text that the caller passes in stays the caller's.  A text that
+ * kvGetRowField hands out is allocated with malloc and belongs to the
+ * caller, who frees it with free(). */
+enum kv_value_type {
+  KV_VT_EMPTY = 0,
+  KV_VT_NULL = 1,
+  KV_VT_I2 = 2,
+  KV_VT_I4 = 3,
+  KV_VT_R4 = 4,
+  KV_VT_R8 = 5,
+  KV_VT_DATE = 7,
+  KV_VT_TEXT = 8
+};
+typedef struct kvVariant {
+  uint16_t vt;
+  uint16_t reserved[3];
+  union {
+    int32_t lVal;
+    int16_t iVal;
+    float fltVal;
+    double dblVal;
+    double date;
+    char* text;
+  } v;
+} kvVariant;
+
+/* Row-access exports: one column, one row's text line, one row's bytes, a
+ * table's row size, NULL markers over a range of rows.  Rows count from 1
+ * and must lie whole inside the data part.  kvGetRow's buffer must hold the
+ * table's row size (kvGetRowSize). */
+KOVA_API int32_t kvSetRowField(const char* szTblName, int32_t iRowNumber, const char* szFieldName,
+                               kvVariant* vValue, void* block);
+KOVA_API int32_t kvGetRowField(const char* szTblName, int32_t iRowNumber, const char* szFieldName,
+                               kvVariant* vValue, void* block);
+KOVA_API int32_t kvGetRowString(const char* szTblName, int32_t iRowNumber, char* szOutRowBuffer,
+                                int32_t iBufferSize, int32_t* iOutSize, void* block);
+KOVA_API int32_t kvGetRow(const char* szTblName, int32_t iRowNum, void* pOutBuffer, void* block);
+KOVA_API int32_t kvGetRowSize(const char* szTblName);
+KOVA_API int32_t kvSetNullRow(const char* szTblName, int32_t iFromIndex, int32_t iRowCount,
+                              int32_t* iNullRows, void* block);
+
 /* Request setters: each writes the header of one kind of request. */
 KOVA_API int32_t kvSetOpenParam(int32_t bUseDSN, const char* szDbName, int32_t bReadOnly, void* block);
 KOVA_API int32_t kvSetCloseParam(int32_t aConnId, void* block);

@@ -1,0 +1,54 @@
+// The factories of CTable: a table name to the class that serves it.  The
+// names are compared in this order, after trimming and lower-casing.
+#include <new>
+#include <string_view>
+
+#include "CTable.h"
+#include "KovaException.h"
+#include "TableClasses.h"
+#include "Util.h"
+
+namespace kova {
+namespace {
+
+template <typename T>
+std::unique_ptr<CTable> Make() {
+  return std::unique_ptr<CTable>(new (std::nothrow) T());
+}
+
+struct Maker {
+  std::string_view name;
+  std::unique_ptr<CTable> (*make)();
+};
+
+constexpr Maker kTables[] = {
+    {"attch", Make<CattchTbl>},       {"c_pfd", Make<Cc_pfdTbl>},       {"cmr_syst", Make<Ccmr_systTbl>},
+    {"com_el", Make<Ccom_elTbl>},     {"history", Make<ChistoryTbl>},   {"notice", Make<CnoticeTbl>},
+    {"ntc_memo", Make<Cntc_memoTbl>}, {"pub_ssn", Make<Cpub_ssnTbl>},   {"tr_aff_ntw", Make<Ctr_aff_ntwTbl>},
+    {"tr_provn", Make<Ctr_provnTbl>},
+};
+
+// The index views come with their issue; until then no name is served.
+constexpr Maker kIndexed[] = {{"", nullptr}};
+
+}  // namespace
+
+void CTable::RenumSeqNo(Block*) {
+  throw CKovaException("Not implemented for the required table", "::RenumSeqNo", -11);
+}
+
+std::unique_ptr<CTable> CTable::Create(const std::string& name) {
+  const std::string t = CUtil::ToLower(CUtil::Trim(name));
+  for (const Maker& m : kTables)
+    if (m.name == t) return m.make();
+  throw CKovaException(t + " is an unknown table name.", "CTable::Create", KV_E_UNEXPECTED);
+}
+
+std::unique_ptr<CTable> CTable::CreateIndexed(const std::string& name) {
+  const std::string t = CUtil::ToLower(CUtil::Trim(name));
+  for (const Maker& m : kIndexed)
+    if (m.make && m.name == t) return m.make();
+  throw CKovaException(t + " cannot be queried by indexes", "CTable::Create", KV_E_UNEXPECTED);
+}
+
+}  // namespace kova
