@@ -20,6 +20,13 @@ using values::VarType;
 
 namespace {
 
+// The published kinds are the library's own, number for number.
+static_assert(KV_VT_EMPTY == static_cast<int>(VarType::Empty) && KV_VT_NULL == static_cast<int>(VarType::Null) &&
+              KV_VT_I2 == static_cast<int>(VarType::I2) && KV_VT_I4 == static_cast<int>(VarType::I4) &&
+              KV_VT_R4 == static_cast<int>(VarType::R4) && KV_VT_R8 == static_cast<int>(VarType::R8) &&
+              KV_VT_DATE == static_cast<int>(VarType::Date) && KV_VT_TEXT == static_cast<int>(VarType::Text));
+static_assert(sizeof(kvVariant) == 16);
+
 // The caller's value as the library's; a text is read up to its zero byte.
 Variant FromCaller(const kvVariant& v) {
   switch (v.vt) {
