@@ -1,5 +1,6 @@
 #include "TableClass.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -22,6 +23,20 @@ constexpr std::int32_t kUnexpected = INT32_MIN;
 constexpr std::size_t kInitLineMax = 299;
 
 std::string KeyText(const Variant& v) { return v.IsNull() ? std::string() : v.ToText(); }
+
+// The type in which AddNew takes a parent key: the column's own, so that a
+// NULL key cannot pass (it fails the conversion with type mismatch).
+values::VarType StoreType(const schema::Column& c) {
+  switch (c.kind) {
+    case schema::Kind::I16: return values::VarType::I2;
+    case schema::Kind::R32: return values::VarType::R4;
+    case schema::Kind::R64: return values::VarType::R8;
+    case schema::Kind::Text:
+    case schema::Kind::Date: return values::VarType::Text;
+    case schema::Kind::I32: break;
+  }
+  return values::VarType::I4;
+}
 
 }  // namespace
 
@@ -96,8 +111,9 @@ int TableClass::SetNullRows(Block* block, int first, int count) {
     if (first < 1 || (count != -1 && count < 1)) return 0;
     auto* data = reinterpret_cast<std::uint8_t*>(c.GetDataPart());
     long long offset = static_cast<long long>(first - 1) * layout_.Size();
-    if (offset >= kDataPartSize) return 0;
-    if (count == -1) count = static_cast<int>((kDataPartSize - offset) / layout_.Size());
+    // A first row past the data part sets nothing; with a count of rows it
+    // still says where it stopped, as any row cut short does.
+    if (count == -1) count = static_cast<int>(std::max(0LL, (kDataPartSize - offset) / layout_.Size()));
     int rows = 0;
     for (; rows < count; ++rows) {
       for (const BlockColumn& col : layout_.Columns()) {
@@ -180,10 +196,7 @@ int TableClass::AddRows(Block* block) {
       for (std::string_view name : facts.addNewArgs) {
         Variant v;
         GetRowField(i, std::string(name), v, block);
-        if (traits_.addNewArg == AddNewArg::Converted) {
-          const schema::Column* col = facts.Find(name);
-          v = v.ChangeType(col && col->kind == schema::Kind::I16 ? values::VarType::I2 : values::VarType::I4);
-        }
+        if (traits_.addNewArg == AddNewArg::Converted) v = v.ChangeType(StoreType(*facts.Find(name)));
         args.push_back(std::move(v));
       }
       Object().AddNew(args);
@@ -339,9 +352,9 @@ void TableClass::RenumSeqNo(Block* block) {
   if (!traits_.renumbers)
     throw CKovaException("Not implemented for table " + std::string(traits_.facts.name), Where("RenumSeqNo"), -11);
   Guarded("RenumSeqNo", [&] {
+    NewObject();
     CExchangeCracker c;
     c.SetBlock(block);
-    NewObject();
     Variant scope;
     GetRowField(1, std::string(traits_.facts.renumberScope), scope, block);
     object_->Renumber(scope.ToI4());

@@ -34,8 +34,8 @@ struct ParentLink {
   std::string_view parent;
 };
 
-// How AddRows hands a parent key to AddNew: converted to the column's integer
-// type (a NULL fails with type mismatch), or as the block holds it.
+// How AddRows hands a parent key to AddNew: converted to the column's type
+// (a NULL fails with type mismatch), or as the block holds it.
 enum class AddNewArg { Converted, AsRead };
 
 // An operation that the class refuses outright, with its own text.
