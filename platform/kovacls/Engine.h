@@ -6,7 +6,10 @@
 // is therefore returned by it), how a writing transaction starts, how two
 // writers are kept from taking the same number, and whether a failed
 // statement spoils the transaction around it (PostgreSQL: yes, so every write
-// runs inside a savepoint there).
+// runs inside a savepoint there).  Statements go through SOCI on PostgreSQL;
+// on SQLite they run on the SQLite handle of SOCI's session, because SOCI
+// 4.0.3's SQLite backend passes every number as text both ways, which alone
+// doubles the time of reading rows.
 #pragma once
 
 #include <memory>
@@ -45,8 +48,9 @@ class Engine {
   // transaction itself already excludes other writers.
   virtual std::string_view NumberingLock() const = 0;
 
-  // Ends a reading statement's use so that it holds no locks while idle.
-  virtual void Reset(soci::statement& statement) = 0;
+  // A prepared statement on this engine's session.
+  virtual std::unique_ptr<Prepared> Prepare(soci::session& sql, const std::string& text,
+                                            std::span<const SlotType> params, std::span<const SlotType> results) = 0;
 };
 
 std::unique_ptr<Engine> MakeSqliteEngine();

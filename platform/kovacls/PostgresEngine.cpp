@@ -22,7 +22,10 @@ class PostgresEngine : public Engine {
   // Readers do not block writers here, so writers that take numbers of a
   // table queue on a lock of that table, held to the end of the transaction.
   std::string_view NumberingLock() const override { return "SELECT pg_advisory_xact_lock(:lock_key)"; }
-  void Reset(soci::statement&) override {}  // results are read whole; nothing stays locked
+  std::unique_ptr<Prepared> Prepare(soci::session& sql, const std::string& text, std::span<const SlotType> params,
+                                    std::span<const SlotType> results) override {
+    return PrepareSoci(sql, text, params, results);
+  }
 };
 
 }  // namespace

@@ -57,7 +57,7 @@ Lease Session::Statement(const std::string& text, std::span<const SlotType> para
     return Lease(shared_from_this(), p);
   }
   try {
-    prepared_.push_back(std::make_unique<Prepared>(*sql_, text, params, results));
+    prepared_.push_back(engine_->Prepare(*sql_, text, params, results));
   } catch (const std::exception& e) {
     RaiseDatabase(kSource, "Preparing a statement failed", e);
   }
@@ -69,7 +69,7 @@ void Session::Give(Prepared* prepared) {
   // nothing left to give back.
   if (!sql_) return;
   try {
-    engine_->Reset(prepared->Statement());
+    prepared->Reset();
   } catch (...) {
     // A statement that cannot be reset is not handed out again.
     return;
@@ -99,6 +99,8 @@ void Session::BeginExplicit(std::string_view source) {
 
 void Session::Finish(std::string_view sql, std::string_view source) {
   txn_ = Txn::None;
+  highest_.clear();
+  ++numbersGeneration_;
   try {
     Exec(sql);
   } catch (const std::exception& e) {
@@ -157,6 +159,29 @@ void Session::EndShare(std::uint64_t id) {
   }
 }
 
+long long* Session::KnownHighest(const schema::TableFacts& table, const std::string& scope) {
+  auto t = highest_.find(&table);
+  if (t == highest_.end()) return nullptr;
+  auto it = t->second.find(scope);
+  return it == t->second.end() ? nullptr : &it->second;
+}
+
+long long* Session::NoteHighest(const schema::TableFacts& table, const std::string& scope, long long highest) {
+  if (txn_ == Txn::None) return nullptr;
+  long long& known = highest_[&table][scope];
+  known = highest;
+  return &known;
+}
+
+void Session::NoteAdded(const schema::TableFacts& table, const std::string& scope, long long number) {
+  if (long long* known = KnownHighest(table, scope); known && number > *known) *known = number;
+}
+
+void Session::ForgetNumbers(const schema::TableFacts& table) {
+  highest_.erase(&table);
+  ++numbersGeneration_;
+}
+
 TableShape& Session::Shape(const schema::TableFacts& facts) {
   auto it = shapes_.find(&facts);
   if (it == shapes_.end()) it = shapes_.emplace(&facts, std::make_unique<TableShape>(facts, *engine_)).first;
@@ -176,6 +201,8 @@ void Session::Close() {
   idle_.clear();
   prepared_.clear();
   shapes_.clear();
+  highest_.clear();
+  ++numbersGeneration_;
   try {
     sql_->close();
   } catch (...) {

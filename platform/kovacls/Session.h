@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -89,6 +90,22 @@ class Session : public std::enable_shared_from_this<Session> {
   template <typename Body>
   void Atomic(bool multiStatement, Body&& body);
 
+  // What this connection knows of the numbers in the open transaction: the
+  // highest number of each numbering scope of a table, so that a run of new
+  // rows in one scope costs one look-up.  Every writer of a numbered table
+  // holds the numbering lock (or, on SQLite, the write lock) until its
+  // transaction ends, so nobody else changes those numbers meanwhile; this
+  // connection forgets a table's numbers when it changes the table other than
+  // by adding a row, and all of them when the transaction ends.
+  // The highest number known of a scope (nullptr: none), as a place that a
+  // table object may keep and raise while NumbersGeneration stays the same.
+  long long* KnownHighest(const schema::TableFacts& table, const std::string& scope);
+  long long* NoteHighest(const schema::TableFacts& table, const std::string& scope, long long highest);
+  // A row was added with this number: it raises what is known of its scope.
+  void NoteAdded(const schema::TableFacts& table, const std::string& scope, long long number);
+  void ForgetNumbers(const schema::TableFacts& table);
+  std::uint64_t NumbersGeneration() const { return numbersGeneration_; }
+
   // The generated SQL of a table, built on first use.
   TableShape& Shape(const schema::TableFacts& facts);
 
@@ -108,6 +125,9 @@ class Session : public std::enable_shared_from_this<Session> {
   std::uint64_t txnId_ = 0;
   std::weak_ptr<WriteShare> share_;
   std::optional<values::ComError> failedCommit_;
+  // The highest numbers known, by table and then by scope key.
+  std::unordered_map<const schema::TableFacts*, std::unordered_map<std::string, long long>> highest_;
+  std::uint64_t numbersGeneration_ = 1;  // changes whenever known numbers are forgotten
 
   // Every statement prepared on this session; idle ones by text.
   std::vector<std::unique_ptr<Prepared>> prepared_;

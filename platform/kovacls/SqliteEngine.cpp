@@ -12,8 +12,104 @@ namespace kovacls::detail {
 
 namespace {
 
+using sqlite_api::sqlite3;
+using sqlite_api::sqlite3_stmt;
+
 // How long a writer waits for another connection's lock before it fails.
 constexpr int kBusySeconds = 30;
+
+class SqliteError : public std::runtime_error {
+ public:
+  explicit SqliteError(sqlite3* db) : std::runtime_error(sqlite_api::sqlite3_errmsg(db)) {}
+};
+
+sqlite3* Handle(soci::session& sql) { return static_cast<soci::sqlite3_session_backend*>(sql.get_backend())->conn_; }
+
+// A statement on the SQLite handle itself, numbers bound and read as numbers.
+class SqlitePrepared : public Prepared {
+ public:
+  SqlitePrepared(sqlite3* db, const std::string& text, std::span<const SlotType> params,
+                 std::span<const SlotType> results)
+      : Prepared(text, params, results), db_(db) {
+    if (sqlite_api::sqlite3_prepare_v2(db_, Text().c_str(), static_cast<int>(Text().size()), &stmt_, nullptr) !=
+        SQLITE_OK)
+      throw SqliteError(db_);
+  }
+  ~SqlitePrepared() override { sqlite_api::sqlite3_finalize(stmt_); }
+
+  bool Execute() override { return ExecuteWith(params, {}); }
+  bool ExecuteWith(std::span<const Slot> first, std::span<const Slot> rest) override {
+    sqlite_api::sqlite3_reset(stmt_);
+    int at = 1;
+    for (const Slot& p : first) Bind(at++, p);
+    for (const Slot& p : rest) Bind(at++, p);
+    return Step();
+  }
+  bool Fetch() override { return Step(); }
+  long long AffectedRows() override { return sqlite_api::sqlite3_changes(db_); }
+  // A reading statement left half-read keeps its read lock on the file until
+  // it is reset.
+  void Reset() override { sqlite_api::sqlite3_reset(stmt_); }
+
+ private:
+  void Bind(int at, const Slot& s) {
+    int rc = SQLITE_OK;
+    if (s.IsNull()) {
+      rc = sqlite_api::sqlite3_bind_null(stmt_, at);
+    } else {
+      switch (s.type) {
+        case SlotType::Int: rc = sqlite_api::sqlite3_bind_int(stmt_, at, s.i); break;
+        case SlotType::Int64: rc = sqlite_api::sqlite3_bind_int64(stmt_, at, s.ll); break;
+        case SlotType::Double: rc = sqlite_api::sqlite3_bind_double(stmt_, at, s.d); break;
+        case SlotType::Text:
+          // The slot outlives every step of this execution.
+          rc = sqlite_api::sqlite3_bind_text(stmt_, at, s.s.data(), static_cast<int>(s.s.size()), SQLITE_STATIC);
+          break;
+      }
+    }
+    if (rc != SQLITE_OK) throw SqliteError(db_);
+  }
+
+  bool Step() {
+    const int rc = sqlite_api::sqlite3_step(stmt_);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) {
+      SqliteError e(db_);
+      sqlite_api::sqlite3_reset(stmt_);
+      throw e;
+    }
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      Slot& r = results[i];
+      const int c = static_cast<int>(i);
+      if (r.type == SlotType::Text) {
+        // A text is NULL when SQLite gives none, the one case that asks for
+        // the column's type.
+        const auto* text = reinterpret_cast<const char*>(sqlite_api::sqlite3_column_text(stmt_, c));
+        if (!text) {
+          if (sqlite_api::sqlite3_column_type(stmt_, c) != SQLITE_NULL) throw SqliteError(db_);
+          r.SetNull();
+          continue;
+        }
+        r.s.assign(text, static_cast<std::size_t>(sqlite_api::sqlite3_column_bytes(stmt_, c)));
+        r.null = false;
+        continue;
+      }
+      // A number reads as 0 when it is NULL, so only a 0 asks for the type.
+      bool zero = false;
+      switch (r.type) {
+        case SlotType::Int: zero = (r.i = sqlite_api::sqlite3_column_int(stmt_, c)) == 0; break;
+        case SlotType::Int64: zero = (r.ll = sqlite_api::sqlite3_column_int64(stmt_, c)) == 0; break;
+        case SlotType::Double: zero = (r.d = sqlite_api::sqlite3_column_double(stmt_, c)) == 0.0; break;
+        case SlotType::Text: break;
+      }
+      r.null = zero && sqlite_api::sqlite3_column_type(stmt_, c) == SQLITE_NULL;
+    }
+    return true;
+  }
+
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
 
 class SqliteEngine : public Engine {
  public:
@@ -22,21 +118,15 @@ class SqliteEngine : public Engine {
   std::string_view RowIdColumn() const override { return "rowid"; }
   std::string_view RowIdMatch() const override { return "rowid = :row_id"; }
   std::string_view ReturningRowId() const override { return ""; }
-  long long LastInsertId(soci::session& sql) override {
-    long long id = 0;
-    sql.get_last_insert_id("", id);
-    return id;
-  }
+  long long LastInsertId(soci::session& sql) override { return sqlite_api::sqlite3_last_insert_rowid(Handle(sql)); }
   // IMMEDIATE takes the write lock at once: the numbers a writer takes
   // cannot be taken by another connection before it commits.
   std::string_view Begin(bool readOnly) const override { return readOnly ? "BEGIN" : "BEGIN IMMEDIATE"; }
   bool FailureAbortsTransaction() const override { return false; }
   std::string_view NumberingLock() const override { return ""; }
-  void Reset(soci::statement& statement) override {
-    // A reading statement left half-read keeps its read lock on the file
-    // until it is reset.
-    auto* backend = static_cast<soci::sqlite3_statement_backend*>(statement.get_backend());
-    if (backend && backend->stmt_) sqlite_api::sqlite3_reset(backend->stmt_);
+  std::unique_ptr<Prepared> Prepare(soci::session& sql, const std::string& text, std::span<const SlotType> params,
+                                    std::span<const SlotType> results) override {
+    return std::make_unique<SqlitePrepared>(Handle(sql), text, params, results);
   }
 };
 

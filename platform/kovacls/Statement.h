@@ -1,6 +1,6 @@
 // Prepared statements with typed bind buffers, kept per connection for reuse.
 //
-// SOCI binds a statement to the addresses of its variables once, at prepare
+// A statement is bound to the addresses of its variables once, at prepare
 // time; a Prepared therefore owns its buffers (one Slot per parameter and per
 // result column, never moved after binding) and is executed again and again
 // with new values in them.  A Lease hands one Prepared to one user at a time
@@ -16,42 +16,33 @@
 
 #include <soci/soci.h>
 
+#include "kovacls/Slot.h"
+
 namespace kovacls::detail {
 
 class Session;
 
-enum class SlotType { Int, Int64, Double, Text };
-
-struct Slot {
-  SlotType type = SlotType::Int;
-  int i = 0;
-  long long ll = 0;
-  double d = 0;
-  std::string s;
-  soci::indicator ind = soci::i_ok;
-
-  bool IsNull() const { return ind == soci::i_null; }
-  void SetNull() { ind = soci::i_null; }
-  void Set(int v) { i = v, ind = soci::i_ok; }
-  void Set(long long v) { ll = v, ind = soci::i_ok; }
-  void Set(double v) { d = v, ind = soci::i_ok; }
-  void Set(std::string v) { s = std::move(v), ind = soci::i_ok; }
-};
-
+// A prepared statement with its bind buffers.  Each engine prepares its own
+// (Engine::Prepare); PrepareSoci is SOCI's statement, usable on any engine.
 class Prepared {
  public:
-  Prepared(soci::session& sql, const std::string& text, std::span<const SlotType> params,
-           std::span<const SlotType> results);
+  Prepared(std::string text, std::span<const SlotType> params, std::span<const SlotType> results);
   Prepared(const Prepared&) = delete;
   Prepared& operator=(const Prepared&) = delete;
+  virtual ~Prepared() = default;
 
   // Runs the statement with the parameters as they stand; true when a first
   // result row was fetched into the results.
-  bool Execute();
+  virtual bool Execute() = 0;
+  // Runs it with these values in place of the parameters (first, then rest),
+  // which must outlive the execution and match the parameters' types.
+  virtual bool ExecuteWith(std::span<const Slot> first, std::span<const Slot> rest);
   // The next result row; false at the end.
-  bool Fetch();
-  long long AffectedRows() { return statement_.get_affected_rows(); }
-  soci::statement& Statement() { return statement_; }
+  virtual bool Fetch() = 0;
+  // The rows that the last execution changed.
+  virtual long long AffectedRows() = 0;
+  // Ends a reading statement's use so that it holds no locks while idle.
+  virtual void Reset() = 0;
   const std::string& Text() const { return text_; }
 
   std::vector<Slot> params;
@@ -59,8 +50,10 @@ class Prepared {
 
  private:
   std::string text_;
-  soci::statement statement_;
 };
+
+std::unique_ptr<Prepared> PrepareSoci(soci::session& sql, const std::string& text, std::span<const SlotType> params,
+                                      std::span<const SlotType> results);
 
 class Lease {
  public:

@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "facts/TableFacts.h"
+#include "kovacls/Slot.h"
 #include "values/variant.h"
 
 namespace kovacls {
@@ -65,14 +66,23 @@ class RowObject {
 
  private:
   friend class TableObject;
-  explicit RowObject(const detail::TableShape& shape) : shape_(&shape) {}
+  explicit RowObject(const detail::TableShape& shape);
   int Column(std::string_view name, const char* source) const;
+  void Clear();  // a new row: every column NULL
 
   const detail::TableShape* shape_;
-  std::vector<values::Variant> values_;  // as Get gives them, facts order
-  long long rowId_ = 0;                  // the stored row (SQLite)
-  std::string rowIdText_;                // the stored row (PostgreSQL)
-  bool stored_ = false;                  // false: made by AddNew, not yet added
+  mutable int hint_ = -1;              // the column found last
+  mutable std::string scratch_;        // a text on its way out
+  // The columns in database form, facts order, and the stored row's id:
+  // the row's own for a new row, the selection's current result for a row
+  // read (valid until the next fetch, as the current row is).
+  detail::Slot* cells_ = nullptr;
+  detail::Slot* rowId_ = nullptr;
+  std::vector<detail::Slot> own_;
+  detail::Slot ownId_;
+  bool stored_ = false;                // false: made by AddNew, not yet added
+  std::string scopeKey_;               // the numbering scope AddNew numbered in
+  std::vector<detail::Slot> scopeWas_;  // and its values then
 };
 
 class TableObject {
@@ -98,6 +108,10 @@ class TableObject {
   void BeginWrite();
   void Lock();
   void TakeNumber(RowObject& row);
+  struct Scope;
+  Scope NumberScope(const RowObject& row, bool withValues) const;
+  void Changed();  // a stored row changes or goes: numbers known are forgotten
+  void NoteAdded(RowObject& row);  // a new row was added with its number
 
   const schema::TableFacts& facts_;
   std::shared_ptr<detail::Session> session_;
@@ -106,8 +120,15 @@ class TableObject {
   bool selectionDone_ = true;                 // no selection row is left to fetch
   bool positioned_ = false;                   // false: EOF
   std::unique_ptr<RowObject> current_;        // none at EOF or once the row was deleted
+  std::unique_ptr<RowObject> spare_;          // storage for the next row
   std::unique_ptr<detail::Lease> insert_, update_;  // kept for the rows to come
   std::shared_ptr<detail::WriteShare> write_;
+  // The session's highest number of the scope numbered last, kept while the
+  // session's numbers generation stays (see Session::KnownHighest).
+  std::uint64_t memoGeneration_ = 0;
+  std::string memoScope_;
+  long long* memo_ = nullptr;
+  long long* Known(const std::string& scope);
 };
 
 }  // namespace kovacls

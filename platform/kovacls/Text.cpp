@@ -21,7 +21,23 @@ std::string AsciiLower(std::string_view text) {
   return out;
 }
 
+TextShape ShapeOf(std::string_view text) {
+  TextShape shape;
+  shape.kept = TrimRight(text).size();
+  for (std::size_t i = 0; i < shape.kept && shape.blank; ++i)
+    if (text[i] != ' ' && text[i] != '\t' && text[i] != '\n') shape.blank = false;
+  shape.ascii = IsAscii(text);
+  return shape;
+}
+
+bool IsAscii(std::string_view text) {
+  unsigned char any = 0;  // one pass without branches, which compilers vectorise
+  for (char ch : text) any |= static_cast<unsigned char>(ch);
+  return (any & 0x80) == 0;
+}
+
 std::string Latin1ToUtf8(std::string_view latin1) {
+  if (IsAscii(latin1)) return std::string(latin1);
   std::string out;
   out.reserve(latin1.size());
   for (char ch : latin1) {
@@ -37,6 +53,7 @@ std::string Latin1ToUtf8(std::string_view latin1) {
 }
 
 std::string Utf8ToLatin1(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
   const std::size_t n = utf8.size();

@@ -9,6 +9,16 @@
 
 namespace kovacls {
 
+// One pass over a text: its length without trailing spaces, whether it is
+// blank (the library's NULL text) and whether it is all ASCII.
+struct TextShape {
+  std::size_t kept = 0;
+  bool blank = true;
+  bool ascii = true;
+};
+TextShape ShapeOf(std::string_view text);
+// No byte above 0x7F.
+bool IsAscii(std::string_view text);
 // Without trailing spaces.
 std::string_view TrimRight(std::string_view text);
 // Nothing but blanks, tabs and line feeds: the library's NULL text.

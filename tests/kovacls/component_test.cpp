@@ -393,7 +393,9 @@ TEST_P(Component, AStoredValueThatIsNoDateIsAClearError) {
   AddHistory(1, "x", Day(2001, 1, 1));
   notices_->Raw() << "UPDATE \"history\" SET \"d_hist\" = 'not a date'";
   TableObject t(schema::kHistory);
-  ExpectError(Error::Database, [&] { t.Open({I4(1), Null()}); });
+  t.Open({I4(1), Null()});
+  ExpectError(Error::Database, [&] { t.GetCurrentRow()->Get("d_hist"); });
+  EXPECT_EQ(t.GetCurrentRow()->Get("hist_text"), Text(Padded("x", 60)));  // the rest of the row reads
 }
 
 // ---- renumbering ----
