@@ -2,10 +2,13 @@
 // libkova.so, on SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +26,35 @@ using kovatest::Value;
 namespace {
 
 constexpr int32_t kTypeMismatch = static_cast<int32_t>(0x80020005u);
+
+// What the library logs while `body` runs, through a log file of its own.
+std::string LoggedBy(const std::function<void()>& body) {
+  char path[] = "/tmp/kvlogXXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return "?";
+  close(fd);
+  char msg[KV_MESSAGE_SIZE] = {};
+  if (kvSetDebugOn(2, path, msg) != 0) return std::string("? ") + msg;
+  body();
+  kvSetDebugOff();
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  std::remove(path);
+  return all.str();
+}
+
+// The lines that the table classes write when an operation fails or stops
+// short, in the order written.
+std::vector<std::string> HandlerLines(const std::string& log) {
+  static const std::regex line(
+      "(_com_error exception caught in|Unknown exception caught in|Stopped setting NULL rows in|"
+      "Data buffer too small, some rows were not copied ! in) \\S+");
+  std::vector<std::string> found;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+    found.push_back(it->str());
+  return found;
+}
 
 // A value for every column of a table, different per row, that survives the
 // trip: texts fill their width with a byte above 0x7F in them, dates are real
@@ -233,7 +265,11 @@ TEST_P(KvQuery, ARetrievalStopsWithMinusEightWhenTheDataPartIsFull) {
   EXPECT_EQ(c_.RawRows(), 476);
 
   ASSERT_EQ(StoreHistory(5, 1, 477), 0);
-  ASSERT_EQ(Retrieve("history", {{"ntc_id", Value::I(5)}}), -8);
+  int32_t rc = 0;
+  const std::string log = LoggedBy([&] { rc = Retrieve("history", {{"ntc_id", Value::I(5)}}); });
+  ASSERT_EQ(rc, -8);
+  EXPECT_EQ(HandlerLines(log),
+            std::vector<std::string>{"Data buffer too small, some rows were not copied ! in ChistoryTbl::GetAllRows"});
   EXPECT_EQ(c_.RawRows(), 476);  // the rows copied, and no error text over them
   EXPECT_EQ(c_.Get("history", 1, "hist_text").substr(0, 7), "EVENT 1");
   EXPECT_EQ(c_.Get("history", 476, "seq_no"), "476");
@@ -371,24 +407,152 @@ TEST_P(KvQuery, StoresJoinTheCallersTransaction) {
 }
 
 TEST_P(KvQuery, OneRequestLogsItsInputItsTableAndItsExit) {
-  char path[] = "/tmp/kvlogXXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  char msg[KV_MESSAGE_SIZE] = {};
-  ASSERT_EQ(kvSetDebugOn(2, path, msg), 0) << msg;
-  Retrieve("history", {{"ntc_id", Value::I(5)}});
-  kvSetDebugOff();
-  std::ifstream in(path);
-  std::stringstream all;
-  all << in.rdbuf();
-  std::remove(path);
-  const std::string log = all.str();
+  const std::string log = LoggedBy([&] { Retrieve("history", {{"ntc_id", Value::I(5)}}); });
   EXPECT_NE(log.find("Function : <kvQuery> - Input Request :          Rhistory      "), std::string::npos) << log;
   EXPECT_NE(log.find("The history will be initialized with - <ChistoryTbl::Init> : \nntc_id = 5\nseq_no = \n"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("Function : <kvQuery> - Exiting Successfully"), std::string::npos) << log;
+}
+
+TEST_P(KvQuery, AParentCheckLooksUpTheNoticeOfEveryRow) {
+  StoreNotice(7);
+  struct Case {
+    std::vector<int32_t> notices;  // the ntc_id of each block row
+    int32_t code;
+  } cases[] = {
+      {{7, 8}, -12},  // the second row's notice is missing
+      {{8, 7}, -12},
+      {{7, 7}, 0},
+  };
+  int stored = 0;
+  for (const Case& k : cases) {
+    c_.Blank();
+    for (std::size_t i = 0; i < k.notices.size(); ++i)
+      c_.Put("c_pfd", static_cast<int>(i) + 1, {{"ntc_id", Value::I(k.notices[i])}, {"seq_no", Value::N()}});
+    c_.Store(id_, "c_pfd", true, static_cast<int>(k.notices.size()));
+    EXPECT_EQ(c_.Query(), k.code) << k.notices[0] << "," << k.notices[1];
+    if (k.code == 0) stored += static_cast<int>(k.notices.size());
+    // A failed check stores nothing, not even the rows whose notice exists.
+    ASSERT_EQ(Retrieve("c_pfd", {}), 0);
+    EXPECT_EQ(c_.RawRows(), stored);
+  }
+}
+
+// notice and ntc_memo hold one row per key and copy at most one, whatever
+// the key selects: more rows than the data part holds never give -8.
+TEST_P(KvQuery, ATableWithOneRowPerKeyCopiesOneRowAndNeverFillsTheDataPart) {
+  struct Case {
+    const char* table;
+    int rows;  // stored under different ids, more than fit for ntc_memo (77)
+  } cases[] = {{"ntc_memo", 78}, {"notice", 3}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.table);
+    const int fit = KV_DATA_PART_SIZE / kvGetRowSize(k.table);
+    for (int first = 1; first <= k.rows; first += fit) {
+      const int n = std::min(fit, k.rows - first + 1);
+      c_.Blank();
+      for (int i = 0; i < n; ++i) c_.Put(k.table, i + 1, {{"ntc_id", Value::I(1000 + first + i)}});
+      c_.Store(id_, k.table, false, n);
+      ASSERT_EQ(c_.Query(), 0) << c_.Error();
+    }
+    ASSERT_EQ(Retrieve(k.table, {}), 0) << c_.Error();  // a NULL id selects every row
+    EXPECT_EQ(c_.RawRows(), 1);
+    EXPECT_EQ(c_.Get(k.table, 1, "ntc_id"), "1001");
+  }
+}
+
+// Text keys compare trimmed and without regard to case, so an update whose
+// provision differs from the stored one only in case goes on and puts the
+// block's text.
+TEST_P(KvQuery, AnUpdateWhoseTextKeyDiffersOnlyInCaseGoesOn) {
+  StoreNotice(31);
+  for (const char* table : {"tr_aff_ntw", "tr_provn"}) {
+    SCOPED_TRACE(table);
+    c_.Blank();
+    c_.Put(table, 1, {{"ntc_id", Value::I(31)}, {"coord_prov", Value::T("9.11A")}, {"agree_st", Value::T("B")},
+                      {"adm", Value::T("F")}});
+    if (std::string(table) == "tr_aff_ntw") c_.Put(table, 1, {{"aff_ntc_id", Value::I(32)}});
+    else c_.Put(table, 1, {{"pel_no", Value::I(2)}, {"seq_no", Value::N()}});
+    c_.Store(id_, table, false, 1);
+    ASSERT_EQ(c_.Query(), 0) << c_.Error();
+    // The stored row with its numbered key, its provision in lower case.
+    std::memcpy(c_.Data() + 4, "9.11a", 5);
+    ASSERT_EQ(c_.Put(table, 1, {{"adm", Value::T("G")}}), 0);
+    c_.Update(id_, table);
+    ASSERT_EQ(c_.Query(), 0) << c_.Error();
+    ASSERT_EQ(Retrieve(table, {{"ntc_id", Value::I(31)}}), 0);
+    ASSERT_EQ(c_.RawRows(), 1);
+    EXPECT_EQ(c_.Get(table, 1, "coord_prov"), "9.11a       ");
+    EXPECT_EQ(c_.Get(table, 1, "adm"), "G  ");
+  }
+}
+
+// What each failing request returns, says and logs: one handler line per
+// operation that the failure leaves, innermost first; a refusal logs nothing.
+TEST_P(KvQuery, EachFailureLogsOneLinePerOperationItLeaves) {
+  StoreNotice(9);
+  ASSERT_EQ(StoreHistory(9, 1), 0);
+  // A request of `oper` on block row 1 as `row` sets it, `rows` rows.
+  auto request = [&](const char* table, char oper, char merge, const Row& row, int rows = 1) {
+    return [=, this] {
+      c_.Blank();
+      int32_t set = 0;
+      kvSetNullRow(table, 1, 1, &set, c_.Block());
+      c_.Put(table, 1, row);
+      c_.Retrieve(id_, table);
+      static_cast<char*>(c_.Block())[9] = oper;
+      static_cast<char*>(c_.Block())[22] = merge;
+      kvSetRowCount(rows, c_.Block());
+      return c_.Query();
+    };
+  };
+  const Row missing = {{"ntc_id", Value::I(9)}, {"seq_no", Value::I(7)}};
+  const Row anySeq = {{"ntc_id", Value::I(9)}};
+  struct Case {
+    std::function<int32_t()> run;
+    int32_t code;
+    const char* text;  // nullptr: the component's own
+    std::vector<std::string> lines;
+  } cases[] = {
+      {request("history", 'M', ' ', missing), -15, "The record to update could not be found",
+       {"Unknown exception caught in ChistoryTbl::UpdateRow"}},
+      {request("history", 'E', ' ', missing), -15, "The record to delete could not be found",
+       {"Unknown exception caught in ChistoryTbl::RemoveRow"}},
+      {request("history", 'M', ' ', anySeq), kTypeMismatch, nullptr,
+       {"_com_error exception caught in ChistoryTbl::CompareFk", "Unknown exception caught in ChistoryTbl::UpdateRow"}},
+      {request("c_pfd", 'S', 'F', {}), kTypeMismatch, nullptr, {"_com_error exception caught in Cc_pfdTbl::AddRows"}},
+      {request("history", 'S', 'F', anySeq, 477), -3, "Invalid row number",
+       {"Unknown exception caught in ChistoryTbl::AddRows"}},
+      {request("c_pfd", 'S', 'T', {{"ntc_id", Value::I(8)}}), -12,
+       "Integrity rule broken while trying to add a record in the c_pfd      table.", {}},
+      {request("pub_ssn", 'N', ' ', {}), kTypeMismatch, nullptr,
+       {"_com_error exception caught in Cpub_ssnTbl::RenumSeqNo"}},
+      {request("history", 'N', ' ', anySeq), -11, "Not implemented for table history", {}},
+      {request("com_el", 'S', 'T', anySeq), -11, "Not implemented for table com_el", {}},
+      {request("com_el", 'S', 'F', anySeq), -11, "Adding record in table com_el is not implemented or forbidden.", {}},
+      {request("com_el", 'M', ' ', anySeq), -11, "Updating record in table com_el is not implemented or forbidden.",
+       {}},
+      {request("com_el", 'E', ' ', anySeq), -11, "Deleting record in table com_el is not implemented or forbidden.",
+       {}},
+      {[&] { return c_.Put("history", 1, {{" nosuch ", Value::I(1)}}); }, -16, "nosuch is not a field of table history",
+       {"Unknown exception caught in ChistoryTbl::SetRowField"}},
+      {[&] { return c_.Get("history", 0, "seq_no") == "#-3" ? -3 : 0; }, -3, "Invalid row number",
+       {"Unknown exception caught in ChistoryTbl::GetRowField"}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE(i);
+    int32_t rc = 0;
+    const std::string log = LoggedBy([&] { rc = k.run(); });
+    EXPECT_EQ(rc, k.code);
+    if (k.text) {
+      EXPECT_EQ(c_.Error(), k.text);
+    }
+    EXPECT_EQ(HandlerLines(log), k.lines) << log;
+  }
+  ASSERT_EQ(Retrieve("history", {{"ntc_id", Value::I(9)}}), 0);
+  EXPECT_EQ(c_.RawRows(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KvQuery, ::testing::Values(schema::Engine::SQLite, schema::Engine::PostgreSQL),
@@ -448,6 +612,91 @@ TEST(RowAccess, ExportsCheckTheirArgumentsAndTheRowsOfTheDataPart) {
   EXPECT_EQ(c.RawRows(), static_cast<int>(refusal.size()));  // no zero byte after it
   EXPECT_EQ(full.vt, KV_VT_I4);
   EXPECT_TRUE(c.TailUntouched());
+}
+
+// A row of NULL markers prints as blanks over each field's print width: 10
+// for 32-bit integers and single floats, 6 for 16-bit integers, 13 for
+// doubles, a text's or date's own width.
+TEST(RowAccess, ARowOfNullsPrintsBlanksOverEachFieldsWidth) {
+  struct Case {
+    const char* table;
+    std::vector<int> widths;
+    std::size_t length;  // of the visible line
+  } cases[] = {
+      {"history", {10, 6, 8, 8, 2, 60}, 100},
+      {"ntc_memo", {10, 255, 255}, 523},
+      {"notice", {10, 1, 20, 8, 12, 1, 3, 3, 1, 10, 8, 6, 1, 8, 8, 1, 1, 1, 2, 8, 2, 1, 10, 5, 4, 1, 1, 1, 10,
+                  1,  1, 1,  1, 1,  1, 1, 1, 1, 1,  1, 1, 1},
+       203},
+      {"cmr_syst", {10, 6, 20, 20, 20, 8, 8, 8, 20, 3, 6, 1, 6, 6, 6, 1, 6, 6, 20, 6, 8, 8, 8, 10, 10}, 256},
+      {"com_el", {10, 1, 20, 12, 1, 3, 3, 10, 8, 1, 6, 1, 20, 20, 10, 10, 10, 2, 4, 3}, 175},
+      {"c_pfd", {10, 6, 13, 13, 10}, 57},
+      {"tr_aff_ntw", {10, 12, 1, 10, 3, 3, 3, 20, 10, 1, 1, 2, 1, 1}, 92},
+      {"pub_ssn", {10, 6, 12, 6, 1, 6}, 47},
+      {"tr_provn", {10, 12, 1, 6, 6, 1, 3, 3, 3}, 54},
+      {"attch", {10, 6, 1, 8, 3, 255}, 289},
+  };
+  Client c;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.table);
+    c.Blank();
+    int32_t n = 0;
+    ASSERT_EQ(kvSetNullRow(k.table, 2, 1, &n, c.Block()), 0);
+    std::string expect;
+    for (int w : k.widths) expect += std::string(static_cast<std::size_t>(w), ' ') + ",";
+    ASSERT_EQ(expect.size(), k.length);
+    char line[600];
+    int32_t size = 0;
+    ASSERT_EQ(kvGetRowString(k.table, 2, line, sizeof line, &size, c.Block()), 0) << c.Error();
+    EXPECT_EQ(std::string(line), expect);
+    EXPECT_EQ(size, static_cast<int32_t>(k.length) + 2);
+  }
+  // A value prints in its field: a single float with three decimals.
+  c.Put("tr_aff_ntw", 2, {{"long_nom", Value::R(13.5)}});
+  char line[200];
+  int32_t size = 0;
+  ASSERT_EQ(kvGetRowString("tr_aff_ntw", 2, line, sizeof line, &size, c.Block()), 0);
+  EXPECT_EQ(std::string(line).substr(70, 11), "    13.500,");
+}
+
+// kvSetNullRow writes the markers of whole rows and stops, with one log
+// line, at the first column that would reach the end of the data part; a row
+// cut short keeps the columns written before and is not counted.
+TEST(RowAccess, NullRowsStopAtTheEndOfTheDataPart) {
+  struct Case {
+    const char* table;
+    int first, count;
+    int rows;    // counted
+    int end;     // the data part is written from row `first` up to this byte
+    bool stops;  // the stop is logged
+  } cases[] = {
+      {"history", 1, -1, 476, 39984, false},    {"history", 2, -1, 475, 39984, false},
+      {"history", 470, 10, 7, 40008, true},     {"history", 478, 1, 0, 40060, true},
+      {"history", 478, -1, 0, 40060, false},    {"notice", 300, 5, 2, 40058, true},
+      {"ntc_memo", 77, 2, 1, 39837, true},      {"cmr_syst", 221, 2, 1, 40047, true},
+      {"com_el", 330, 5, 2, 40056, true},       {"c_pfd", 1540, 2, 1, 40054, true},
+      {"tr_aff_ntw", 667, 2, 1, 40050, true},   {"pub_ssn", 1, -1, 1741, 40043, false},
+      {"tr_provn", 1290, 5, 3, 40056, true},    {"attch", 145, 5, 2, 39876, true},
+  };
+  Client c;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.table) + " " + std::to_string(k.first) + " " + std::to_string(k.count));
+    c.Blank();
+    std::memset(c.Data(), 'x', KV_DATA_PART_SIZE);  // no marker holds an x
+    int32_t n = -1;
+    int32_t rc = 0;
+    const std::string log = LoggedBy([&] { rc = kvSetNullRow(k.table, k.first, k.count, &n, c.Block()); });
+    ASSERT_EQ(rc, 0) << c.Error();
+    EXPECT_EQ(n, k.rows);
+    EXPECT_EQ(c.RawRows(), k.rows);
+    const int start = std::min((k.first - 1) * kvGetRowSize(k.table), KV_DATA_PART_SIZE);
+    const std::string data(reinterpret_cast<const char*>(c.Data()), KV_DATA_PART_SIZE);
+    EXPECT_EQ(data.find_first_not_of('x'), start < k.end ? static_cast<std::size_t>(start) : std::string::npos);
+    EXPECT_EQ(data.find('x', static_cast<std::size_t>(start)),
+              k.end < KV_DATA_PART_SIZE ? static_cast<std::size_t>(k.end) : std::string::npos);
+    const std::string stop = std::string("Stopped setting NULL rows in C") + k.table + "Tbl::SetNullRows";
+    EXPECT_EQ(HandlerLines(log), k.stops ? std::vector<std::string>{stop} : std::vector<std::string>{}) << log;
+  }
 }
 
 }  // namespace
