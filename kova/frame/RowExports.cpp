@@ -131,36 +131,43 @@ extern "C" KOVA_API int32_t kvGetRowField(const char* szTblName, int32_t iRowNum
 
 extern "C" KOVA_API int32_t kvGetRowString(const char* szTblName, int32_t iRowNumber, char* szOutRowBuffer,
                                            int32_t iBufferSize, int32_t* iOutSize, void* block) {
-  try {
-    Check(szOutRowBuffer != nullptr && iBufferSize >= 0, "szOutRowBuffer is an invalid buffer", "kvGetRowstring", -2);
-    Check(szTblName != nullptr, "szTblName is an invalid string", "kvGetRowstring", -2);
-    Check(iOutSize != nullptr, "iOutSize is an invalid buffer", "kvGetRowstring", -2);
-    CExchangeCracker c;
-    c.SetBlock(block);
-    std::string line;
-    Made(szTblName, c.GetViaOption(), "kvGetRowString")->GetRowString(iRowNumber, block, line);
-    // The line ends with its own zero character; the size asked for counts
-    // one byte more.
-    *iOutSize = static_cast<int32_t>(line.size()) + 1;
-    if (*iOutSize > iBufferSize) {
-      WriteFailure(block, "The size of szOutRowBuffer should be at least " + std::to_string(*iOutSize) + " bytes", -8);
-      return -8;
+  // The failure is logged in this export's words, then reported by the
+  // request frame; a failure of the log line itself reports in its place.
+  const auto logged = [](const std::string& text) { g_Log.Write(text + " in [kvGetRowString]\n", 1); };
+  return RunInFrame(CatchFrame::Request, block, [&]() -> std::int32_t {
+    try {
+      Check(szOutRowBuffer != nullptr && iBufferSize >= 0, "szOutRowBuffer is an invalid buffer", "kvGetRowstring",
+            -2);
+      Check(szTblName != nullptr, "szTblName is an invalid string", "kvGetRowstring", -2);
+      Check(iOutSize != nullptr, "iOutSize is an invalid buffer", "kvGetRowstring", -2);
+      CExchangeCracker c;
+      c.SetBlock(block);
+      std::string line;
+      Made(szTblName, c.GetViaOption(), "kvGetRowString")->GetRowString(iRowNumber, block, line);
+      // The line ends with its own zero character; the size asked for counts
+      // one byte more.
+      *iOutSize = static_cast<int32_t>(line.size()) + 1;
+      if (*iOutSize > iBufferSize) {
+        WriteFailure(block, "The size of szOutRowBuffer should be at least " + std::to_string(*iOutSize) + " bytes",
+                     -8);
+        return -8;
+      }
+      const std::size_t nul = line.find('\0');
+      std::memcpy(szOutRowBuffer, line.data(), nul == std::string::npos ? line.size() : nul + 1);
+      return 0;
+    } catch (const CLogException&) {
+      throw;
+    } catch (const CKovaException& e) {
+      logged(e.GetMessage());
+      throw;
+    } catch (const std::exception& e) {
+      logged(e.what());
+      throw;
+    } catch (...) {
+      logged(LoadResString(1));
+      throw;
     }
-    const std::size_t nul = line.find('\0');
-    std::memcpy(szOutRowBuffer, line.data(), nul == std::string::npos ? line.size() : nul + 1);
-    return 0;
-  } catch (const CKovaException& e) {
-    g_Log.Write(e.GetMessage() + " in [kvGetRowString]\n", 1);
-    return ReportFailure(CatchFrame::Request, block);
-  } catch (const CLogException&) {
-    return ReportFailure(CatchFrame::Request, block);
-  } catch (const std::exception& e) {
-    g_Log.Write(std::string(e.what()) + " in [kvGetRowString]\n", 1);
-    return ReportFailure(CatchFrame::Request, block);
-  } catch (...) {
-    g_Log.Write(LoadResString(1) + " in [kvGetRowString]\n", 1);
-    return ReportFailure(CatchFrame::Request, block);
-  }
+  });
 }
 
 extern "C" KOVA_API int32_t kvGetRow(const char* szTblName, int32_t iRowNum, void* pOutBuffer, void* block) {

@@ -514,6 +514,7 @@ TEST_P(KvQuery, EachFailureLogsOneLinePerOperationItLeaves) {
     int32_t code;
     const char* text;  // nullptr: the component's own
     std::vector<std::string> lines;
+    const char* exportLine = nullptr;  // the export's own line, when it writes one
   } cases[] = {
       {request("history", 'M', ' ', missing), -15, "The record to update could not be found",
        {"Unknown exception caught in ChistoryTbl::UpdateRow"}},
@@ -539,6 +540,13 @@ TEST_P(KvQuery, EachFailureLogsOneLinePerOperationItLeaves) {
        {"Unknown exception caught in ChistoryTbl::SetRowField"}},
       {[&] { return c_.Get("history", 0, "seq_no") == "#-3" ? -3 : 0; }, -3, "Invalid row number",
        {"Unknown exception caught in ChistoryTbl::GetRowField"}},
+      {[&] {
+         char line[200];
+         int32_t size = 0;
+         return kvGetRowString("history", 477, line, sizeof line, &size, c_.Block());
+       },
+       -3, "Invalid row number", {"Unknown exception caught in ChistoryTbl::GetRowString"},
+       "Invalid row number in [kvGetRowString]\n"},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& k = cases[i];
@@ -550,6 +558,9 @@ TEST_P(KvQuery, EachFailureLogsOneLinePerOperationItLeaves) {
       EXPECT_EQ(c_.Error(), k.text);
     }
     EXPECT_EQ(HandlerLines(log), k.lines) << log;
+    if (k.exportLine) {
+      EXPECT_NE(log.find(k.exportLine), std::string::npos) << log;
+    }
   }
   ASSERT_EQ(Retrieve("history", {{"ntc_id", Value::I(9)}}), 0);
   EXPECT_EQ(c_.RawRows(), 1);
