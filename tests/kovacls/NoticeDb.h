@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <soci/soci.h>
@@ -63,3 +64,8 @@ class NoticeDb {
 };
 
 }  // namespace kovatest
+
+namespace schema {
+// Names the engine in test lists.
+inline void PrintTo(Engine engine, std::ostream* out) { *out << kovatest::EngineName(engine); }
+}  // namespace schema

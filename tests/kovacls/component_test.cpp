@@ -12,11 +12,6 @@
 #include "kovacls/Transaction.h"
 #include "values/oledate.h"
 
-namespace schema {
-// Names the engine in the test list.
-void PrintTo(Engine engine, std::ostream* out) { *out << kovatest::EngineName(engine); }
-}  // namespace schema
-
 namespace {
 
 using kovacls::Error;
@@ -504,6 +499,31 @@ TEST_P(Component, WritesJoinTheCallersTransactionAndLeaveItOpen) {
   AddHistory(1, "c");
   transaction_->CommitTrans();
   EXPECT_EQ(RawCount("history"), 2);
+}
+
+TEST_P(Component, CommitsWhileASelectionIsHalfRead) {
+  transaction_->BeginTrans();
+  AddHistory(1, "a");
+  AddHistory(1, "b");
+  TableObject t(schema::kHistory);
+  t.Open({I4(1), Null()});  // one row read, one to come
+  transaction_->CommitTrans();
+  EXPECT_EQ(RawCount("history"), 2);
+  t.Move("NEXT");
+  EXPECT_EQ(t.GetCurrentRow()->Get("seq_no"), I2(2));
+}
+
+TEST_P(Component, ACommitThatFailsAfterARequestIsReportedByTheNextCall) {
+  if (GetParam() != schema::Engine::PostgreSQL) GTEST_SKIP() << "needs a check that runs at commit";
+  notices_->Raw() << "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                     "'BEGIN RAISE EXCEPTION ''refused at commit''; END'";
+  notices_->Raw() << "CREATE CONSTRAINT TRIGGER refuse AFTER INSERT ON history DEFERRABLE INITIALLY DEFERRED "
+                     "FOR EACH ROW EXECUTE FUNCTION refuse()";
+  AddHistory(1, "x");  // the request ends; its commit fails with nobody to tell
+  ExpectError(Error::CommitFailed, [&] { TableObject t(schema::kHistory); });
+  TableObject t(schema::kHistory);  // told once
+  t.Open({I4(1), Null()});
+  EXPECT_TRUE(t.IsEOF());
 }
 
 TEST_P(Component, RefusesTransactionCallsOutOfOrder) {
