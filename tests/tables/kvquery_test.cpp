@@ -227,6 +227,22 @@ TEST_P(KvQuery, StoresNumberKeysAndWriteThemBack) {
   EXPECT_EQ(c_.Get("history", 1, "seq_no"), "1");
 }
 
+// Only the notice hands its id to AddNew as the block holds it, NULL
+// included; every child converts its notice id, so a NULL one fails with
+// type mismatch and stores nothing.
+TEST_P(KvQuery, AChildRowWithoutItsNoticeIdIsNotStored) {
+  for (const char* name : {"history", "ntc_memo", "cmr_syst", "c_pfd", "tr_aff_ntw", "pub_ssn", "tr_provn", "attch"}) {
+    SCOPED_TRACE(name);
+    c_.Blank();
+    int32_t set = 0;
+    kvSetNullRow(name, 1, 1, &set, c_.Block());
+    c_.Store(id_, name, false, 1);
+    EXPECT_EQ(c_.Query(), kTypeMismatch);
+    ASSERT_EQ(Retrieve(name, {}), 0);
+    EXPECT_EQ(c_.RawRows(), 0);
+  }
+}
+
 TEST_P(KvQuery, AStoreChecksParentsWhenAskedAndNeverForTheNotice) {
   const Row pfd = {{"ntc_id", Value::I(7)}, {"seq_no", Value::N()}};
   c_.Blank();
