@@ -22,9 +22,24 @@ struct Maker {
 };
 
 constexpr Maker kTables[] = {
-    {"attch", Make<CattchTbl>},       {"c_pfd", Make<Cc_pfdTbl>},       {"cmr_syst", Make<Ccmr_systTbl>},
-    {"com_el", Make<Ccom_elTbl>},     {"history", Make<ChistoryTbl>},   {"notice", Make<CnoticeTbl>},
-    {"ntc_memo", Make<Cntc_memoTbl>}, {"pub_ssn", Make<Cpub_ssnTbl>},   {"tr_aff_ntw", Make<Ctr_aff_ntwTbl>},
+    {"attch", Make<CattchTbl>},
+    {"c_pfd", Make<Cc_pfdTbl>},
+    {"cmr_syst", Make<Ccmr_systTbl>},
+    {"com_el", Make<Ccom_elTbl>},
+    {"e_as_stn", Make<Ce_as_stnTbl>},
+    {"e_srvcls", Make<Ce_srvclsTbl>},
+    {"fdg_ref", Make<Cfdg_refTbl>},
+    {"gpub", Make<CgpubTbl>},
+    {"history", Make<ChistoryTbl>},
+    {"mod_char", Make<Cmod_charTbl>},
+    {"notice", Make<CnoticeTbl>},
+    {"ntc_memo", Make<Cntc_memoTbl>},
+    {"provn", Make<CprovnTbl>},
+    {"pub_ssn", Make<Cpub_ssnTbl>},
+    {"s_as_stn", Make<Cs_as_stnTbl>},
+    {"srv_area", Make<Csrv_areaTbl>},
+    {"srv_cls", Make<Csrv_clsTbl>},
+    {"tr_aff_ntw", Make<Ctr_aff_ntwTbl>},
     {"tr_provn", Make<Ctr_provnTbl>},
 };
 

@@ -117,7 +117,8 @@ int TableClass::SetNullRows(Block* block, int first, int count) {
     int rows = 0;
     for (; rows < count; ++rows) {
       for (const BlockColumn& col : layout_.Columns()) {
-        if (offset + col.column->width >= kDataPartSize) {
+        const long long end = offset + col.column->width;
+        if (traits_.nullRowsStop == NullRowsStop::AtEnd ? end >= kDataPartSize : end > kDataPartSize) {
           g_Log.Write("Stopped setting NULL rows in " + Where("SetNullRows") + "\n", 1);
           return rows;
         }

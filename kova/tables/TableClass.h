@@ -38,6 +38,11 @@ struct ParentLink {
 // (a NULL fails with type mismatch), or as the block holds it.
 enum class AddNewArg { Converted, AsRead };
 
+// Where SetNullRows stops in a row that runs into the end of the data part:
+// at the first column that would end on or past its last byte, or only at
+// one that would end past it (a column ending on the last byte is written).
+enum class NullRowsStop { AtEnd, PastEnd };
+
 // An operation that the class refuses outright, with its own text.
 struct Refusal {
   std::string_view message;  // empty: the operation is not refused
@@ -49,6 +54,7 @@ struct TableTraits {
   std::string_view className;  // "ChistoryTbl"
   const schema::TableFacts& facts;
   FloatNullText floatNull = FloatNullText::FieldWidth;
+  NullRowsStop nullRowsStop = NullRowsStop::AtEnd;
   bool singleRow = false;  // one row per key: a retrieval copies at most one
   AddNewArg addNewArg = AddNewArg::Converted;
   std::string_view parentTable;  // empty: the parent check is refused
