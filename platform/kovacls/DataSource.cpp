@@ -41,15 +41,20 @@ void AppendValue(std::string& out, std::string_view key, const std::string& valu
   if (value.empty()) return;
   if (!out.empty()) out += ' ';
   out += key;
-  out += "='";
-  for (char ch : value) {
-    if (ch == '\'' || ch == '\\') out += '\\';
-    out += ch;
-  }
-  out += '\'';
+  out += '=';
+  out += ConninfoValue(value);
 }
 
 }  // namespace
+
+std::string ConninfoValue(std::string_view value) {
+  std::string q = "'";
+  for (char ch : value) {
+    if (ch == '\'' || ch == '\\') q += '\\';
+    q += ch;
+  }
+  return q + "'";
+}
 
 std::string DataSourceEntry::Conninfo() const {
   std::string c;

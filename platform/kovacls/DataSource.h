@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ddl/Ddl.h"
 
@@ -23,6 +24,9 @@ struct DataSourceEntry {
   // The libpq connection string of a PostgreSQL entry, every value quoted.
   std::string Conninfo() const;
 };
+
+// A value of a libpq connection string, quoted: 'it\'s'.
+std::string ConninfoValue(std::string_view value);
 
 // Throws the component's UnknownDataSource when no such name is registered,
 // UnsupportedDriver when its driver is neither SQLite3 nor PostgreSQL.

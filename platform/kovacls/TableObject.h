@@ -34,10 +34,15 @@
 // that would equal a NULL marker is refused.  Update stores the current row
 // (adds it after AddNew), Delete removes it (the position stays until the
 // next Move), Renumber numbers a scope's rows 1, 2, 3 in the order of their
-// numbers and carries the new numbers to the rows that refer to them.  A
-// read-only connection refuses all four.  For the transaction that holds the
-// writes see Session.h: a table object's writes belong to the request
-// transaction it holds until it is destroyed, or to the caller's.
+// numbers (rows without one last) and carries the new numbers to the rows
+// that refer to them.  A read-only connection refuses all four (writes to
+// the tables that the library only reads are refused by their table
+// classes, not here).  For the transaction that holds the writes see
+// Session.h: a table object's writes belong to the request transaction it
+// holds until it is destroyed, or to the caller's.
+//
+// The row object of GetCurrentRow is valid until the next Open, Move, AddNew
+// or Delete; fetch it anew after each, as the table classes do.
 #pragma once
 
 #include <memory>

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "ddl/Ddl.h"
+#include "kovacls/DataSource.h"
 #include "kovacls/Engine.h"
 
 namespace {
@@ -61,12 +62,8 @@ std::string WithDatabase(PQconninfoOption* options, const std::string& dbname) {
     const std::string value = isDb ? dbname : o->val;
     if (!out.empty()) out += ' ';
     out += o->keyword;
-    out += "='";
-    for (char ch : value) {
-      if (ch == '\'' || ch == '\\') out += '\\';
-      out += ch;
-    }
-    out += '\'';
+    out += '=';
+    out += kovacls::ConninfoValue(value);
   }
   return out;
 }
