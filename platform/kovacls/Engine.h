@@ -43,6 +43,10 @@ class Engine {
   virtual std::string_view Begin(bool readOnly) const = 0;
   // Whether a failed statement aborts the transaction it ran in.
   virtual bool FailureAbortsTransaction() const = 0;
+  // Whether the engine has ended or spoilt the open transaction by itself
+  // (PostgreSQL after a failed statement, SQLite after some failures that
+  // roll back), so that a COMMIT would not store what it held.
+  virtual bool TransactionLost(soci::session& sql) = 0;
   // A statement with one 64-bit parameter that holds, until the transaction
   // ends, a lock that every writer taking numbers must hold; empty when the
   // transaction itself already excludes other writers.

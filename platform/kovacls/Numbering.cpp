@@ -47,12 +47,13 @@ long long LockKey(std::string_view table) {
 
 void TableObject::Lock() {
   const std::string_view sql = session_->engine().NumberingLock();
-  if (sql.empty()) return;
+  if (sql.empty() || session_->HoldsNumberingLock(facts_)) return;
   static constexpr SlotType kParam[] = {SlotType::Int64};
   static constexpr SlotType kResult[] = {SlotType::Text};
   detail::Lease lock = session_->Statement(std::string(sql), kParam, kResult);
   lock->params[0].Set(LockKey(facts_.name));
   lock->Execute();
+  session_->HeldNumberingLock(facts_);
 }
 
 // The numbering scope of a row: its values as they are matched, which of

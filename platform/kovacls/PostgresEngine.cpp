@@ -22,6 +22,11 @@ class PostgresEngine : public Engine {
   // Readers do not block writers here, so writers that take numbers of a
   // table queue on a lock of that table, held to the end of the transaction.
   std::string_view NumberingLock() const override { return "SELECT pg_advisory_xact_lock(:lock_key)"; }
+  bool TransactionLost(soci::session& sql) override {
+    // A COMMIT of a spoilt transaction answers "ROLLBACK" without an error.
+    PGconn* conn = static_cast<soci::postgresql_session_backend*>(sql.get_backend())->conn_;
+    return PQtransactionStatus(conn) != PQTRANS_INTRANS;
+  }
   std::unique_ptr<Prepared> Prepare(soci::session& sql, const std::string& text, std::span<const SlotType> params,
                                     std::span<const SlotType> results) override {
     return PrepareSoci(sql, text, params, results);

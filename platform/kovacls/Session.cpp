@@ -100,8 +100,11 @@ void Session::BeginExplicit(std::string_view source) {
 void Session::Finish(std::string_view sql, std::string_view source) {
   txn_ = Txn::None;
   highest_.clear();
+  locked_.clear();
   ++numbersGeneration_;
   try {
+    if (sql == "COMMIT" && engine_->TransactionLost(*sql_))
+      throw std::runtime_error("the database had already abandoned the transaction after an earlier failure");
     Exec(sql);
   } catch (const std::exception& e) {
     try {
@@ -202,6 +205,7 @@ void Session::Close() {
   prepared_.clear();
   shapes_.clear();
   highest_.clear();
+  locked_.clear();
   ++numbersGeneration_;
   try {
     sql_->close();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <memory>
 #include <optional>
 #include <span>
@@ -105,6 +106,10 @@ class Session : public std::enable_shared_from_this<Session> {
   void NoteAdded(const schema::TableFacts& table, const std::string& scope, long long number);
   void ForgetNumbers(const schema::TableFacts& table);
   std::uint64_t NumbersGeneration() const { return numbersGeneration_; }
+  // Whether this transaction holds the numbering lock of a table already;
+  // a failed write may have let go of it (see Atomic).
+  bool HoldsNumberingLock(const schema::TableFacts& table) const { return locked_.count(&table) > 0; }
+  void HeldNumberingLock(const schema::TableFacts& table) { locked_.insert(&table); }
 
   // The generated SQL of a table, built on first use.
   TableShape& Shape(const schema::TableFacts& facts);
@@ -128,6 +133,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // The highest numbers known, by table and then by scope key.
   std::unordered_map<const schema::TableFacts*, std::unordered_map<std::string, long long>> highest_;
   std::uint64_t numbersGeneration_ = 1;  // changes whenever known numbers are forgotten
+  std::unordered_set<const schema::TableFacts*> locked_;
 
   // Every statement prepared on this session; idle ones by text.
   std::vector<std::unique_ptr<Prepared>> prepared_;
@@ -146,6 +152,7 @@ void Session::Atomic(bool multiStatement, Body&& body) {
   try {
     body();
   } catch (...) {
+    locked_.clear();  // a lock taken inside the savepoint goes with it
     try {
       Exec("ROLLBACK TO SAVEPOINT kova_write");
       Exec("RELEASE SAVEPOINT kova_write");

@@ -124,6 +124,7 @@ class SqliteEngine : public Engine {
   std::string_view Begin(bool readOnly) const override { return readOnly ? "BEGIN" : "BEGIN IMMEDIATE"; }
   bool FailureAbortsTransaction() const override { return false; }
   std::string_view NumberingLock() const override { return ""; }
+  bool TransactionLost(soci::session& sql) override { return sqlite_api::sqlite3_get_autocommit(Handle(sql)) != 0; }
   std::unique_ptr<Prepared> Prepare(soci::session& sql, const std::string& text, std::span<const SlotType> params,
                                     std::span<const SlotType> results) override {
     return std::make_unique<SqlitePrepared>(Handle(sql), text, params, results);

@@ -526,6 +526,19 @@ TEST_P(Component, ACommitThatFailsAfterARequestIsReportedByTheNextCall) {
   EXPECT_TRUE(t.IsEOF());
 }
 
+TEST_P(Component, ATransactionThatTheDatabaseAbandonedIsNeverReportedCommitted) {
+  if (GetParam() != schema::Engine::PostgreSQL) GTEST_SKIP() << "SQLite keeps a transaction past a failed read";
+  transaction_->BeginTrans();
+  AddHistory(1, "lost");
+  notices_->Raw() << "ALTER TABLE \"notice\" RENAME COLUMN \"adm\" TO \"adm_gone\"";
+  {
+    TableObject t(schema::kNotice);
+    ExpectError(Error::Database, [&] { t.Open({Null()}); });  // spoils the transaction on PostgreSQL
+  }
+  ExpectError(Error::Database, [&] { transaction_->CommitTrans(); });
+  EXPECT_EQ(RawCount("history"), 0);
+}
+
 TEST_P(Component, RefusesTransactionCallsOutOfOrder) {
   ExpectError(Error::TransactionState, [&] { transaction_->CommitTrans(); });
   ExpectError(Error::TransactionState, [&] { transaction_->Rollback(); });
