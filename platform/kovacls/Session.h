@@ -11,7 +11,10 @@
 // the rows before it stay added.  A commit that fails there cannot be
 // reported to anyone at that moment, so it is kept and raised by the next
 // call on the connection.  Closing the connection rolls back the caller's
-// transaction and commits a request transaction still held.
+// transaction and commits a request transaction still held.  A transaction
+// that the engine has abandoned by itself (PostgreSQL does so after any
+// failed statement) is rolled back and reported, never committed as if it
+// were whole; each write therefore runs inside a savepoint there (Atomic).
 #pragma once
 
 #include <cstdint>
