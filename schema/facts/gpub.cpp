@@ -1,4 +1,4 @@
-// gpub: the special sections in which a group was published, numbered within
+// gpub: each special section in which a group was published, numbered within
 // the group.
 #include "facts/tables.h"
 

@@ -1,4 +1,4 @@
-// pub_ssn: the special sections in which a notice was published, numbered
+// pub_ssn: each special section in which a notice was published, numbered
 // within the notice; the one notice-level table that can be renumbered.
 #include "facts/tables.h"
 
