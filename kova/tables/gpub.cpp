@@ -1,4 +1,4 @@
-// "gpub": the special sections that published a group, numbered within the group.
+// "gpub": each special section that published a group, numbered within the group.
 #include "gpub.h"
 
 #include "GroupChild.h"
