@@ -188,6 +188,7 @@ int TableClass::AddRows(Block* block) {
     CExchangeCracker c;
     c.SetBlock(block);
     CheckRowCount(c, "AddRows");
+    if (traits_.addRowsClearsNumberedKey) SetRowField(1, std::string(traits_.facts.numberedKey), Variant::Null(), block);
     Init(block, false);
     const int rows = c.GetNbrRows();
     const schema::TableFacts& facts = traits_.facts;

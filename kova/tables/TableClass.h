@@ -57,6 +57,10 @@ struct TableTraits {
   NullRowsStop nullRowsStop = NullRowsStop::AtEnd;
   bool singleRow = false;  // one row per key: a retrieval copies at most one
   AddNewArg addNewArg = AddNewArg::Converted;
+  // AddRows writes NULL into the numbered key of block row 1 before it opens
+  // the table object, so that the open never names a row by a number the
+  // caller left there: the store hands out the numbers.
+  bool addRowsClearsNumberedKey = false;
   std::string_view parentTable;  // empty: the parent check is refused
   std::span<const ParentLink> parentLinks;
   bool renumbers = false;  // RenumSeqNo has the table object renumber
