@@ -43,14 +43,10 @@ RecordFile::~RecordFile() {
   std::fclose(file_);
 }
 
-void RecordFile::SetLength(std::size_t length) {
-  if (length > area_.size())
-    throw std::length_error("record file " + logical_name_ + ": length " +
-                            std::to_string(length) + " beyond its area");
-  length_ = length;
-}
-
 void RecordFile::SetRecord(std::string_view data) {
+  if (data.size() > area_.size())
+    throw std::length_error("record file " + logical_name_ + ": a record of " +
+                            std::to_string(data.size()) + " beyond its area");
   SetLength(data.size());
   std::copy(data.begin(), data.end(), area_.begin());
   std::fill(area_.begin() + static_cast<std::ptrdiff_t>(data.size()), area_.end(), ' ');
@@ -134,6 +130,10 @@ FileStatus RecordFile::WriteBytes(int print_lines) {
     return Finish(status::kBadLength, "record length " + std::to_string(length_) +
                                           " is below the least length " +
                                           std::to_string(min_length_));
+  if (length_ > area_.size())
+    return Finish(status::kBadLength, "record length " + std::to_string(length_) +
+                                          " is beyond the largest length " +
+                                          std::to_string(area_.size()));
   buffer_.clear();
   const std::span<const char> record = Record();
   switch (organisation_) {

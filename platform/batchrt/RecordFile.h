@@ -12,6 +12,7 @@
 // the status sequence itself choose OnError::kReport.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <span>
@@ -56,12 +57,16 @@ class RecordFile {
   // The whole record area; after a read, the record padded with spaces.
   std::span<char> Area() { return area_; }
   std::span<const char> Area() const { return area_; }
-  // The record: the first Length() characters of the area.
-  std::span<const char> Record() const { return std::span(area_).first(length_); }
+  // The record: the first Length() characters of the area (the whole area
+  // while a length beyond it is set).
+  std::span<const char> Record() const {
+    return std::span(area_).first(std::min(length_, area_.size()));
+  }
   std::size_t Length() const { return length_; }
-  // REQUIRES: length <= the record area.  A writer of variable-length records
-  // sets it before each write; it starts as the whole area.
-  void SetLength(std::size_t length);
+  // A writer of variable-length records sets the length before each write; it
+  // starts as the whole area.  A length outside the file's least and largest
+  // record length is refused by the write, with status "44".
+  void SetLength(std::size_t length) { length_ = length; }
   // Moves `data` into the area, spaces behind it, and sets the length to its
   // size.  REQUIRES: data.size() <= the record area.
   void SetRecord(std::string_view data);

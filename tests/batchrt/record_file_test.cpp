@@ -143,12 +143,15 @@ TEST_F(RecordFileTest, RecordSequentialReaderRefusesBadFrames) {
   }
 }
 
-TEST_F(RecordFileTest, WriterRefusesALengthBelowTheLeast) {
+TEST_F(RecordFileTest, WriterRefusesALengthOutsideTheLeastAndTheLargest) {
   RecordFile file({Path(), Organisation::kRecordSequential, 20, 12}, OnError::kReport);
   file.OpenOutput();
   file.SetRecord("0117short");
   EXPECT_EQ(file.Write(), "44");
   file.SetRecord("0117 twelve!");
+  file.SetLength(21);
+  EXPECT_EQ(file.Write(), "44");
+  file.SetLength(12);
   EXPECT_EQ(file.Write(), "00");
   EXPECT_EQ(file.Close(), "00");
   EXPECT_EQ(ReadRecords(Path(), Organisation::kRecordSequential, 20),
