@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 
-
 namespace profile {
 
 namespace {
@@ -20,6 +19,14 @@ std::string_view Strip(std::string_view s) {
 }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A value written in quotation marks (so that its blanks count) stands
+// without them.
+std::string_view Unquote(std::string_view v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
+  return v;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
@@ -80,7 +87,7 @@ std::string Profile::GetString(std::string_view section, std::string_view key, s
     if (!SameName(s.name, section)) continue;
     for (const auto& [k, v] : s.keys) {
       if (SameName(k, key)) {
-        value = v;
+        value = Unquote(v);
         break;
       }
     }

@@ -4,8 +4,10 @@
 // "key=value".  Section and key names match without regard to ASCII case; the
 // first section and the first key of a name win; blanks and tabs around names
 // and values are dropped; a line that starts with ';' and a line without '='
-// are no keys.  A value comes back cut to the caller's buffer: a buffer of n
-// characters holds n - 1 of them and the terminating zero.
+// are no keys.  A value enclosed in a pair of double or of single quotation
+// marks comes back without them.  A value comes back cut to the caller's
+// buffer: a buffer of n characters holds n - 1 of them and the terminating
+// zero.
 #pragma once
 
 #include <cstddef>

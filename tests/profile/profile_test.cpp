@@ -45,6 +45,27 @@ TEST(Profile, MatchesSectionsAndKeysWithoutCaseAndTrimsValues) {
     EXPECT_EQ(p.GetString(c.section, c.key, "dflt", 100), c.expected) << c.section << "/" << c.key;
 }
 
+TEST(Profile, DropsThePairOfQuotationMarksAroundAValue) {
+  const Profile p = Profile::Parse(
+      "[DEBUG]\n"
+      "Double=\"/var/log/kova log\"\n"
+      "Single='STREAM'\n"
+      "Inner=a \"b\" c\n"
+      "Mixed=\"ON'\n"
+      "Lone=\"\n"
+      "Empty=\"\"\n");
+  struct Case {
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {"Double", "/var/log/kova log"}, {"Single", "STREAM"}, {"Inner", "a \"b\" c"},
+      {"Mixed", "\"ON'"},              {"Lone", "\""},       {"Empty", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(p.GetString("DEBUG", c.key, "dflt", 100), c.expected) << c.key;
+  // The marks go before the value is cut to the buffer.
+  EXPECT_EQ(p.GetString("DEBUG", "Single", "", 4), "STR");
+}
+
 TEST(Profile, CutsTheValueToTheCallersBuffer) {
   const Profile p = Profile::Parse("[DEBUG]\nState=OFFLINE\n");
   EXPECT_EQ(p.GetString("DEBUG", "State", "", 4), "OFF");
