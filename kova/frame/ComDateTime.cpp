@@ -50,7 +50,9 @@ std::optional<std::string> CComDateTime::Format(const char* format) const {
   tm.tm_sec = p->second;
   tm.tm_wday = p->weekDay;
   tm.tm_yday = p->yearDay;
-  tm.tm_isdst = 0;
+  // A date has no daylight-saving information: the zone fields (%Z, %z)
+  // stay empty rather than name a zone that the value never had.
+  tm.tm_isdst = -1;
   char buf[256];
   const std::size_t n = std::strftime(buf, sizeof buf, format, &tm);
   return std::string(buf, n);

@@ -1,7 +1,7 @@
 // Dates as the platform counts them: a 64-bit float whose whole part counts
 // days from 30 December 1899 (negative before it) and whose fraction is the
 // time of day; for a negative value the fraction counts backwards from the
-// whole day, so -1.25 is 31 December 1899 (sic: day -1) at 06:00.
+// whole day, so -1.25 is 29 December 1899 (day -1) at 06:00.
 //
 // The representable range is -657434.0 (1 January 100) to 2958465.0
 // (31 December 9999); a value outside it has no calendar fields.

@@ -45,6 +45,7 @@ TEST(ComDateTime, FormatsToTheNearestSecondWithinItsRange) {
       {0.9999999, "%Y%m%d %H:%M:%S", "18991231 00:00:00"},
       {-1.25, "%Y%m%d %H:%M", "18991229 06:00"},
       {36525.0, "%a %j", "Fri 365"},
+      {36525.0, "%Y%m%d%Z%z", "19991231"},  // no zone: a date has no daylight-saving information
       {-657434.0, "%Y-%m-%d", "100-01-01"},  // strftime does not pad the year
       {2958466.0, "%Y%m%d", nullptr},  // one day beyond 31 December 9999
       {-657435.0, "%Y%m%d", nullptr},
@@ -82,6 +83,37 @@ TEST(ComDateTime, InvalidFieldsKeepTheValue) {
   EXPECT_EQ(d.GetStatus(), CComDateTime::invalid);
   d.SetDate(2000, 2, 29);
   EXPECT_EQ(d, ParseYmdDate("20000229"));
+}
+
+TEST(ComDateTime, SetDateTimeTakesOnlyRealDatesAndTimes) {
+  struct Case {
+    int year, month, day, hour, minute, second;
+    bool valid;
+    double value;  // of a valid date
+  } cases[] = {
+      {1899, 12, 29, 6, 0, 0, true, -1.25},  // before the zero date the time counts backwards
+      {1899, 12, 30, 6, 0, 0, true, 0.25},
+      {1999, 12, 31, 23, 59, 59, true, 36525.0 + 86399.0 / 86400.0},
+      {0, 1, 1, 0, 0, 0, true, -693959.0},  // year 0 is taken, though it cannot be formatted
+      {1996, 2, 29, 0, 0, 0, true, 35124.0},
+      {10000, 1, 1, 0, 0, 0, false, 0},
+      {1999, 0, 1, 0, 0, 0, false, 0},
+      {1999, 12, 0, 0, 0, 0, false, 0},
+      {1999, 12, 32, 0, 0, 0, false, 0},
+      {1999, 12, 31, -1, 0, 0, false, 0},
+      {1999, 12, 31, 0, 60, 0, false, 0},
+      {1999, 12, 31, 0, 0, 60, false, 0},
+  };
+  for (const Case& c : cases) {
+    CComDateTime d;
+    d.SetDateTime(1999, 12, 31, 0, 0, 0);
+    d.SetDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second);
+    const std::string what = std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day) +
+                             " " + std::to_string(c.hour) + ":" + std::to_string(c.minute) + ":" +
+                             std::to_string(c.second);
+    EXPECT_EQ(d.GetStatus(), c.valid ? CComDateTime::valid : CComDateTime::invalid) << what;
+    EXPECT_DOUBLE_EQ(static_cast<double>(d), c.valid ? c.value : 36525.0) << what;
+  }
 }
 
 TEST(CUtil, TrimsBlanksTabsAndLineFeedsButNotCarriageReturns) {
