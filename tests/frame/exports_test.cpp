@@ -276,6 +276,12 @@ TEST_F(Exports, DebugOnRefusesBadArguments) {
   EXPECT_EQ(kvSetDebugOn(3, nullptr, msg), KV_E_INVALID);
   EXPECT_STREQ(msg, "iType parameter is invalid in kvSetDebugOn function");
 
+  // Both refusals come before the switch: the log that was on stays on.
+  kvSetCloseParam(1, area.block());
+  EXPECT_EQ(kvSetDebugOff(), 0);
+  EXPECT_TRUE(std::regex_search(testsupport::ReadText(longName),
+                                std::regex(" : Function : <kvSetCloseParam> - Exiting Successfully\nEnded on ")));
+
   EXPECT_EQ(kvSetDebugOn(2, dir.File("no/such/folder/kova.log").c_str(), msg), KV_E_LOG_ON);
   EXPECT_STREQ(msg, "No such file or directory");
   EXPECT_EQ(kvSetDebugOn(2, dir.File("no/such/folder/kova.log").c_str(), nullptr), KV_E_LOG_ON);
