@@ -4,156 +4,97 @@
 // and on PostgreSQL.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "Client.h"
-#include "NoticeDb.h"
+#include "SampleRow.h"
+#include "TableFixture.h"
 #include "TableLog.h"
 #include "facts/TableFacts.h"
 
 using kovatest::Client;
 using kovatest::HandlerLines;
+using kovatest::Integrity;
 using kovatest::LoggedBy;
 using kovatest::Row;
+using kovatest::SampleRow;
 using kovatest::Value;
 
 namespace {
 
+using Strings = std::vector<std::string>;
+
 constexpr int32_t kTypeMismatch = static_cast<int32_t>(0x80020005u);
 constexpr int32_t kOverflow = static_cast<int32_t>(0x8002000Au);
 
-// The tables of the family whose number the store writes back.
-const char* const kNumbered[] = {"srv_cls", "e_srvcls", "e_as_stn", "fdg_ref", "gpub", "provn"};
 const char* const kRenumbering[] = {"srv_cls", "e_as_stn"};
 const char* const kNotRenumbering[] = {"mod_char", "e_srvcls", "srv_area", "fdg_ref", "gpub", "provn", "s_as_stn"};
+// The tables whose parent is the group, found by its grp_id alone.
+const char* const kGroupChildren[] = {"srv_cls", "e_as_stn", "srv_area", "fdg_ref", "gpub", "provn", "s_as_stn"};
 
-// A value for every block column of a table, different per row, that
-// survives the trip: the columns in `given` as given, the numbered key NULL,
-// texts filling their width with a byte above 0x7F in them, real dates,
-// floats exact in single precision.
-Row SampleRow(const schema::TableFacts& t, int n, const Row& given) {
-  Row row;
-  for (const schema::Column& c : t.columns) {
-    if (!c.inBlock) continue;
-    const std::string name(c.name);
-    const int k = static_cast<int>(row.size());
-    auto mine = std::find_if(given.begin(), given.end(), [&](const auto& g) { return g.first == name; });
-    if (mine != given.end()) {
-      row.push_back(*mine);
-    } else if (name == t.numberedKey) {
-      row.push_back({name, Value::N()});
-    } else {
-      switch (c.kind) {
-        case schema::Kind::I32: row.push_back({name, Value::I(100000 + 10 * n + k)}); break;
-        case schema::Kind::I16: row.push_back({name, Value::I(n * 100 + k)}); break;
-        case schema::Kind::R32: row.push_back({name, Value::R(0.5 * n + 0.25 + k)}); break;
-        case schema::Kind::R64: row.push_back({name, Value::R(12345.125 + n + k)}); break;
-        case schema::Kind::Date: row.push_back({name, Value::T("2001122" + std::to_string(n))}); break;
-        case schema::Kind::Text: {
-          std::string s = "\xC9" + std::to_string(n) + name;
-          s.resize(c.width > 2 ? static_cast<std::size_t>(c.width) - 1 : static_cast<std::size_t>(c.width), 'Q');
-          row.push_back({name, Value::T(s)});
-          break;
-        }
-      }
-    }
-  }
-  return row;
-}
+Row Group(int32_t grp) { return {{"grp_id", Value::I(grp)}}; }
 
-// The parent check's refusal, the table name padded to its header field.
-std::string Integrity(std::string table) {
-  table.resize(10, ' ');
-  return "Integrity rule broken while trying to add a record in the " + table + " table.";
-}
-
-class GroupStations : public ::testing::TestWithParam<schema::Engine> {
+class GroupStations : public kovatest::TableFixture {
  protected:
   void SetUp() override {
-    if (!kovatest::NoticeDb::Available(GetParam())) GTEST_SKIP() << "no PostgreSQL server (QM_TEST_PG)";
-    db_ = std::make_unique<kovatest::NoticeDb>(GetParam());
-    id_ = c_.Open(db_->DataSource(), true);
-    ASSERT_GT(id_, 0) << c_.Error();
-  }
-  void TearDown() override {
-    if (db_) c_.Close(id_);
+    kovatest::TableFixture::SetUp();
+    if (!IsSkipped() && !HasFatalFailure()) g_ = AddGroup();
   }
 
-  // A group row, written beside the library.
-  void AddGroup(int32_t grp) {
-    db_->Raw() << "INSERT INTO \"grp\" (\"grp_id\", \"ntc_id\", \"emi_rcp\", \"beam_name\") VALUES (:g, 1, 'E', 'B1')",
-        soci::use(grp);
+  // A new group through the library (its beam is not looked up); its number.
+  int32_t AddGroup() {
+    const int32_t rc = Store("grp", {{{"ntc_id", Value::I(1)}, {"emi_rcp", Value::T("E")}, {"beam_name", Value::T("B1")}}});
+    EXPECT_EQ(rc, 0) << c_.Error();
+    return rc == 0 ? std::stoi(c_.Get("grp", 1, "grp_id")) : 0;
   }
-  // An emission of a group, written beside the library.
-  void AddEmission(int32_t grp, int seq) {
-    db_->Raw() << "INSERT INTO \"emiss\" (\"grp_id\", \"seq_no\") VALUES (:g, :s)", soci::use(grp), soci::use(seq);
+  // A new emission of a group, its group looked up; its number within the group.
+  int AddEmission(int32_t grp) {
+    const int32_t rc = Store("emiss", {Group(grp)}, true);
+    EXPECT_EQ(rc, 0) << c_.Error();
+    return rc == 0 ? std::stoi(c_.Get("emiss", 1, "seq_no")) : 0;
   }
-
-  // Fills block rows 1.. with NULL markers and the given columns, and asks
-  // for a store of them.
-  void Fill(const std::string& table, const std::vector<Row>& rows) {
-    c_.Blank();
-    int32_t set = 0;
-    if (!rows.empty()) kvSetNullRow(table.c_str(), 1, static_cast<int32_t>(rows.size()), &set, c_.Block());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      ASSERT_EQ(c_.Put(table, static_cast<int>(i) + 1, rows[i]), 0) << table << " row " << i + 1 << ": " << c_.Error();
-  }
-  int32_t Store(const std::string& table, const std::vector<Row>& rows, bool checkParent = false) {
-    Fill(table, rows);
-    c_.Store(id_, table, checkParent, static_cast<int>(rows.size()));
-    return c_.Query();
-  }
-  // Key columns left out are NULL: they do not restrict the selection.
-  int32_t Retrieve(const std::string& table, const Row& keys) {
-    Fill(table, {keys});
+  // A request of `oper` with block row 1 as `row` sets it, merge option F.
+  int32_t Request(const std::string& table, char oper, const Row& row) {
+    Fill(table, {row});
     c_.Retrieve(id_, table);
+    static_cast<char*>(c_.Block())[9] = oper;
+    static_cast<char*>(c_.Block())[22] = 'F';
+    kvSetRowCount(1, c_.Block());
     return c_.Query();
   }
-  // The values of one column of the rows that `keys` select, in order.
-  std::vector<std::string> Column(const std::string& table, const Row& keys, const std::string& column) {
-    std::vector<std::string> out;
-    if (Retrieve(table, keys) != 0) return {"#" + c_.Error()};
-    for (int i = 1; i <= c_.RawRows(); ++i) out.push_back(c_.Get(table, i, column));
-    return out;
-  }
 
-  Client c_;
-  std::unique_ptr<kovatest::NoticeDb> db_;
-  int32_t id_ = 0;
+  int32_t g_ = 0;  // a group that every test finds stored
 };
 
-using Strings = std::vector<std::string>;
-
-// Every table of the family: what is stored comes back byte for byte, the
-// numbered keys as the store wrote them back into the block and nothing else
-// of the block changed.
+// Every table of the family, stored under real parents with the parent
+// check: what is stored comes back byte for byte, the numbered keys as the
+// store wrote them back into the block, and nothing else of the block
+// changed.
 TEST_P(GroupStations, EveryTableRoundTripsByteForByte) {
-  AddGroup(501);
-  AddEmission(501, 1);
-  AddEmission(501, 2);
+  ASSERT_EQ(AddEmission(g_), 1);
+  ASSERT_EQ(AddEmission(g_), 2);
+  const Row group = Group(g_);
   struct Case {
     const char* table;
     std::function<Row(int)> given;  // the columns a row n must hold
     Row keys;                       // that select the rows stored
     Strings numbers;                // the numbered key of rows 1 and 2 after the store
   } cases[] = {
-      {"srv_cls", [](int) { return Row{{"grp_id", Value::I(501)}}; }, {{"grp_id", Value::I(501)}}, {"1", "2"}},
-      {"e_as_stn", [](int) { return Row{{"grp_id", Value::I(501)}}; }, {{"grp_id", Value::I(501)}}, {"1", "2"}},
-      {"e_srvcls", [](int) { return Row{{"grp_id", Value::I(501)}, {"seq_e_as", Value::I(2)}}; },
-       {{"grp_id", Value::I(501)}, {"seq_e_as", Value::I(2)}}, {"1", "2"}},
-      {"srv_area", [](int) { return Row{{"grp_id", Value::I(501)}}; }, {{"grp_id", Value::I(501)}}, {}},
-      {"fdg_ref", [](int) { return Row{{"grp_id", Value::I(501)}}; }, {{"grp_id", Value::I(501)}}, {"1", "2"}},
-      {"gpub", [](int) { return Row{{"grp_id", Value::I(501)}}; }, {{"grp_id", Value::I(501)}}, {"1", "2"}},
+      {"srv_cls", [&](int) { return group; }, group, {"1", "2"}},
+      {"e_as_stn", [&](int) { return group; }, group, {"1", "2"}},
+      {"e_srvcls", [&](int) { return Row{group[0], {"seq_e_as", Value::I(2)}}; }, {group[0], {"seq_e_as", Value::I(2)}},
+       {"1", "2"}},
+      {"srv_area", [&](int) { return group; }, group, {}},
+      {"fdg_ref", [&](int) { return group; }, group, {"1", "2"}},
+      {"gpub", [&](int) { return group; }, group, {"1", "2"}},
       // Each row names a provision of its own, so each is number 1 of its run.
-      {"provn", [](int) { return Row{{"grp_id", Value::I(501)}}; }, {{"grp_id", Value::I(501)}}, {"1", "1"}},
-      {"s_as_stn", [](int) { return Row{{"grp_id", Value::I(501)}}; }, {{"grp_id", Value::I(501)}}, {}},
-      {"mod_char", [](int n) { return Row{{"grp_id", Value::I(501)}, {"seq_emiss", Value::I(n)}}; },
-       {{"grp_id", Value::I(501)}}, {}},
+      {"provn", [&](int) { return group; }, group, {"1", "1"}},
+      {"s_as_stn", [&](int) { return group; }, group, {}},
+      // Each row belongs to the emission of its own number.
+      {"mod_char", [&](int n) { return Row{group[0], {"seq_emiss", Value::I(n)}}; }, group, {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.table);
@@ -178,7 +119,7 @@ TEST_P(GroupStations, EveryTableRoundTripsByteForByte) {
       }
     }
 
-    ASSERT_EQ(Store(k.table, rows), 0) << c_.Error();
+    ASSERT_EQ(Store(k.table, rows, true), 0) << c_.Error();
     EXPECT_EQ(c_.RawRows(), 2);
     EXPECT_EQ(std::memcmp(c_.Data(), expected.Data(), static_cast<std::size_t>(2 * size)), 0);
 
@@ -189,39 +130,88 @@ TEST_P(GroupStations, EveryTableRoundTripsByteForByte) {
   EXPECT_TRUE(c_.TailUntouched());
 }
 
+// Every row of a store is looked up in its parent table, by the columns that
+// name the parent row; one row without its parent stores nothing, and the
+// check itself logs no handler line.
+TEST_P(GroupStations, EveryRowNeedsItsParentRow) {
+  ASSERT_EQ(AddEmission(g_), 1);
+  ASSERT_EQ(Store("e_as_stn", {Group(g_)}), 0) << c_.Error();
+  const int32_t none = g_ + 1000;
+  const auto station = [](int32_t grp, int seq) { return Row{{"grp_id", Value::I(grp)}, {"seq_e_as", Value::I(seq)}}; };
+  const auto emission = [](int32_t grp, int seq) { return Row{{"grp_id", Value::I(grp)}, {"seq_emiss", Value::I(seq)}}; };
+  struct Case {
+    std::string table;
+    std::vector<Row> rows;
+    int32_t code;
+  };
+  std::vector<Case> cases;
+  for (const char* table : kGroupChildren) {
+    // A provision's name and status reach AddNew: they must be there.
+    const auto row = [&](int32_t grp) {
+      Row r = Group(grp);
+      if (std::string(table) == "provn") r.insert(r.end(), {{"coord_prov", Value::T("9.7")}, {"agree_st", Value::T("A")}});
+      return r;
+    };
+    cases.push_back({table, {row(g_), row(none)}, -12});  // the second row's group is missing
+    cases.push_back({table, {row(g_), row(g_)}, 0});
+  }
+  for (const Case& k : std::vector<Case>{
+           // An earth station's classes: the station whose seq_no is their seq_e_as.
+           {"e_srvcls", {station(g_, 1), station(g_, 99)}, -12},
+           {"e_srvcls", {station(g_, 99), station(g_, 1)}, -12},
+           {"e_srvcls", {station(none, 1)}, -12},
+           {"e_srvcls", {station(g_, 1), station(g_, 1)}, 0},
+           // Modulation characteristics: the emission whose seq_no is their seq_emiss.
+           {"mod_char", {emission(g_, 1), emission(g_, 2)}, -12},
+           {"mod_char", {emission(none, 1)}, -12},
+           {"mod_char", {emission(g_, 1)}, 0},
+       })
+    cases.push_back(k);
+  for (const char* table : {"srv_cls", "e_srvcls", "mod_char"}) cases.push_back({table, {}, 0});  // nothing to look up
+
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE(k.table + " case " + std::to_string(i));
+    const std::size_t before = Column(k.table, {}, "grp_id").size();
+    int32_t rc = 0;
+    const std::string log = LoggedBy([&] { rc = Store(k.table, k.rows, true); });
+    EXPECT_EQ(rc, k.code);
+    if (k.code != 0) {
+      EXPECT_EQ(c_.Error(), Integrity(k.table));
+      EXPECT_EQ(HandlerLines(log), Strings{}) << log;
+    } else {
+      EXPECT_EQ(c_.RawRows(), static_cast<int>(k.rows.size()));
+    }
+    EXPECT_EQ(Column(k.table, {}, "grp_id").size(), before + (k.code == 0 ? k.rows.size() : 0));
+  }
+}
+
 // The component numbers seq_no within each table's own scope; whatever the
 // caller put there is replaced.
 TEST_P(GroupStations, NumbersCountWithinTheirScopeWhateverTheCallerPutThere) {
-  AddGroup(7);
-  AddGroup(8);
+  const int32_t other = AddGroup();
+  const auto row = [](int32_t grp, Value seq) { return Row{{"grp_id", Value::I(grp)}, {"seq_no", seq}}; };
   for (const char* table : {"srv_cls", "e_as_stn", "fdg_ref", "gpub"}) {
     SCOPED_TRACE(table);
-    ASSERT_EQ(Store(table, {{{"grp_id", Value::I(7)}, {"seq_no", Value::I(5)}},
-                            {{"grp_id", Value::I(7)}, {"seq_no", Value::N()}},
-                            {{"grp_id", Value::I(7)}, {"seq_no", Value::I(1)}}}),
-              0)
-        << c_.Error();
+    ASSERT_EQ(Store(table, {row(g_, Value::I(5)), row(g_, Value::N()), row(g_, Value::I(1))}, true), 0) << c_.Error();
     EXPECT_EQ((Strings{c_.Get(table, 1, "seq_no"), c_.Get(table, 2, "seq_no"), c_.Get(table, 3, "seq_no")}),
               (Strings{"1", "2", "3"}));
-    ASSERT_EQ(Store(table, {{{"grp_id", Value::I(7)}}, {{"grp_id", Value::I(8)}}}), 0) << c_.Error();
+    ASSERT_EQ(Store(table, {Group(g_), Group(other)}, true), 0) << c_.Error();
     EXPECT_EQ(c_.Get(table, 1, "seq_no"), "4");
     EXPECT_EQ(c_.Get(table, 2, "seq_no"), "1");
   }
 
   // An earth station's classes count within the station.
-  ASSERT_EQ(Store("e_srvcls", {{{"grp_id", Value::I(7)}, {"seq_e_as", Value::I(1)}},
-                               {{"grp_id", Value::I(7)}, {"seq_e_as", Value::I(2)}},
-                               {{"grp_id", Value::I(7)}, {"seq_e_as", Value::I(1)}}}),
-            0)
-      << c_.Error();
+  const auto cls = [&](int station) { return Row{Group(g_)[0], {"seq_e_as", Value::I(station)}}; };
+  ASSERT_EQ(Store("e_srvcls", {cls(1), cls(2), cls(1)}, true), 0) << c_.Error();
   EXPECT_EQ((Strings{c_.Get("e_srvcls", 1, "seq_no"), c_.Get("e_srvcls", 2, "seq_no"), c_.Get("e_srvcls", 3, "seq_no")}),
             (Strings{"1", "1", "2"}));
 
   // Provisions count within the group, the provision and its status.
-  const auto provn = [](const char* prov, const char* st) {
-    return Row{{"grp_id", Value::I(7)}, {"coord_prov", Value::T(prov)}, {"agree_st", Value::T(st)}};
+  const auto provn = [&](const char* prov, const char* st) {
+    return Row{Group(g_)[0], {"coord_prov", Value::T(prov)}, {"agree_st", Value::T(st)}};
   };
-  ASSERT_EQ(Store("provn", {provn("9.7", "A"), provn("9.7", "A"), provn("9.7", "B"), provn("9.11", "A")}), 0)
+  ASSERT_EQ(Store("provn", {provn("9.7", "A"), provn("9.7", "A"), provn("9.7", "B"), provn("9.11", "A")}, true), 0)
       << c_.Error();
   EXPECT_EQ((Strings{c_.Get("provn", 1, "seq_no"), c_.Get("provn", 2, "seq_no"), c_.Get("provn", 3, "seq_no"),
                      c_.Get("provn", 4, "seq_no")}),
@@ -229,31 +219,27 @@ TEST_P(GroupStations, NumbersCountWithinTheirScopeWhateverTheCallerPutThere) {
 }
 
 TEST_P(GroupStations, RenumbersAGroupOnlyWhereTheTableDoes) {
-  AddGroup(7);
   // Three stations, the first erased: the others become 1 and 2, and their
   // station classes follow them.
-  ASSERT_EQ(Store("e_as_stn", {{{"grp_id", Value::I(7)}}, {{"grp_id", Value::I(7)}}, {{"grp_id", Value::I(7)}}}), 0)
-      << c_.Error();
-  ASSERT_EQ(Store("e_srvcls", {{{"grp_id", Value::I(7)}, {"seq_e_as", Value::I(2)}, {"stn_cls", Value::T("B")}},
-                               {{"grp_id", Value::I(7)}, {"seq_e_as", Value::I(3)}, {"stn_cls", Value::T("C")}}}),
+  ASSERT_EQ(Store("e_as_stn", {Group(g_), Group(g_), Group(g_)}), 0) << c_.Error();
+  ASSERT_EQ(Store("e_srvcls", {{Group(g_)[0], {"seq_e_as", Value::I(2)}, {"stn_cls", Value::T("B")}},
+                               {Group(g_)[0], {"seq_e_as", Value::I(3)}, {"stn_cls", Value::T("C")}}}),
             0)
       << c_.Error();
-  ASSERT_EQ(Store("srv_cls", {{{"grp_id", Value::I(7)}}, {{"grp_id", Value::I(7)}}, {{"grp_id", Value::I(7)}}}), 0);
+  ASSERT_EQ(Store("srv_cls", {Group(g_), Group(g_), Group(g_)}), 0) << c_.Error();
   for (const char* table : kRenumbering) {
     SCOPED_TRACE(table);
-    Fill(table, {{{"grp_id", Value::I(7)}, {"seq_no", Value::I(1)}}});
-    c_.Erase(id_, table);
-    ASSERT_EQ(c_.Query(), 0) << c_.Error();
+    ASSERT_EQ(Request(table, 'E', {Group(g_)[0], {"seq_no", Value::I(1)}}), 0) << c_.Error();
 
-    Fill(table, {{{"grp_id", Value::I(7)}, {"seq_no", Value::I(3)}}});
+    Fill(table, {{Group(g_)[0], {"seq_no", Value::I(3)}}});
     const std::vector<unsigned char> sent(c_.Data(), c_.Data() + KV_DATA_PART_SIZE);
     kvSetRenumSeqNoParam(table, id_, c_.Block());
     ASSERT_EQ(c_.Query(), 0) << c_.Error();
     EXPECT_EQ(std::memcmp(c_.Data(), sent.data(), sent.size()), 0) << "the block is left as it was";
-    EXPECT_EQ(Column(table, {{"grp_id", Value::I(7)}}, "seq_no"), (Strings{"1", "2"}));
+    EXPECT_EQ(Column(table, Group(g_), "seq_no"), (Strings{"1", "2"}));
   }
-  EXPECT_EQ(Column("e_srvcls", {{"grp_id", Value::I(7)}}, "seq_e_as"), (Strings{"1", "2"}));
-  EXPECT_EQ(Column("e_srvcls", {{"grp_id", Value::I(7)}}, "stn_cls"), (Strings{"B ", "C "}));
+  EXPECT_EQ(Column("e_srvcls", Group(g_), "seq_e_as"), (Strings{"1", "2"}));
+  EXPECT_EQ(Column("e_srvcls", Group(g_), "stn_cls"), (Strings{"B ", "C "}));
 
   // A NULL group is no group: the conversion fails and nothing is renumbered.
   int32_t rc = 0;
@@ -270,7 +256,7 @@ TEST_P(GroupStations, RenumbersAGroupOnlyWhereTheTableDoes) {
   for (const char* table : kNotRenumbering) {
     SCOPED_TRACE(table);
     const std::string refused = LoggedBy([&] {
-      Fill(table, {{{"grp_id", Value::I(7)}}});
+      Fill(table, {Group(g_)});
       kvSetRenumSeqNoParam(table, id_, c_.Block());
       rc = c_.Query();
     });
@@ -280,87 +266,42 @@ TEST_P(GroupStations, RenumbersAGroupOnlyWhereTheTableDoes) {
   }
 }
 
-// An earth station's classes belong to the station whose seq_no is their
-// seq_e_as: every row is looked up, and one missing station stores nothing.
-TEST_P(GroupStations, AStationClassNeedsItsStation) {
-  AddGroup(7);
-  ASSERT_EQ(Store("e_as_stn", {{{"grp_id", Value::I(7)}}}), 0) << c_.Error();
-  const auto cls = [](int grp, int station) {
-    return Row{{"grp_id", Value::I(grp)}, {"seq_e_as", Value::I(station)}};
-  };
-  struct Case {
-    std::vector<Row> rows;
-    int32_t code;
-  } cases[] = {
-      {{cls(7, 1), cls(7, 2)}, -12},  // the second station is missing
-      {{cls(7, 2), cls(7, 1)}, -12},
-      {{cls(8, 1)}, -12},             // the station number of another group
-      {{cls(7, 1), cls(7, 1)}, 0},
-      {{}, 0},                        // no rows: nothing to look up
-  };
-  int stored = 0;
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const Case& k = cases[i];
-    SCOPED_TRACE(i);
-    EXPECT_EQ(Store("e_srvcls", k.rows, true), k.code);
-    if (k.code != 0) {
-      EXPECT_EQ(c_.Error(), Integrity("e_srvcls"));
-    } else {
-      EXPECT_EQ(c_.RawRows(), static_cast<int>(k.rows.size()));
-      stored += static_cast<int>(k.rows.size());
-    }
-    EXPECT_EQ(Column("e_srvcls", {}, "seq_e_as").size(), static_cast<std::size_t>(stored));
-  }
-}
-
 TEST_P(GroupStations, UpdatesPutEveryColumnOfRowOneAndErasesTakeOneRow) {
-  AddGroup(7);
-  ASSERT_EQ(Store("srv_cls", {{{"grp_id", Value::I(7)}, {"stn_cls", Value::T("AB")}, {"nat_srv", Value::T("CD")}},
-                              {{"grp_id", Value::I(7)}, {"stn_cls", Value::T("EF")}}}),
+  const Row group = Group(g_);
+  ASSERT_EQ(Store("srv_cls", {{group[0], {"stn_cls", Value::T("AB")}, {"nat_srv", Value::T("CD")}},
+                              {group[0], {"stn_cls", Value::T("EF")}}}),
             0);
-  Fill("srv_cls", {{{"grp_id", Value::I(7)}, {"seq_no", Value::I(1)}, {"stn_cls", Value::T("x")}}});
-  c_.Update(id_, "srv_cls");
-  ASSERT_EQ(c_.Query(), 0) << c_.Error();
-  EXPECT_EQ(Column("srv_cls", {{"grp_id", Value::I(7)}}, "stn_cls"), (Strings{"X ", "EF"}));
-  EXPECT_EQ(Column("srv_cls", {{"grp_id", Value::I(7)}}, "nat_srv"), (Strings{"", ""}));
+  ASSERT_EQ(Request("srv_cls", 'M', {group[0], {"seq_no", Value::I(1)}, {"stn_cls", Value::T("x")}}), 0) << c_.Error();
+  EXPECT_EQ(Column("srv_cls", group, "stn_cls"), (Strings{"X ", "EF"}));
+  EXPECT_EQ(Column("srv_cls", group, "nat_srv"), (Strings{"", ""}));
 
   // Text keys compare trimmed and in any case: a key that differs from the
   // stored one only so goes on, and the block's text is put.
-  ASSERT_EQ(Store("s_as_stn", {{{"grp_id", Value::I(7)}, {"sat_name", Value::T("SAT-A")}, {"beam_name", Value::T("UP")},
+  ASSERT_EQ(Store("s_as_stn", {{group[0], {"sat_name", Value::T("SAT-A")}, {"beam_name", Value::T("UP")},
                                 {"long_nom", Value::R(12.5)}}}),
             0);
-  Fill("s_as_stn", {{{"grp_id", Value::I(7)}, {"sat_name", Value::T("SAT-A")}, {"long_nom", Value::R(-3.5)}}});
+  Fill("s_as_stn", {{group[0], {"sat_name", Value::T("SAT-A")}, {"long_nom", Value::R(-3.5)}}});
   std::memcpy(c_.Data() + 24, "up", 2);  // beam_name in lower case, as a caller may send it
   c_.Update(id_, "s_as_stn");
   ASSERT_EQ(c_.Query(), 0) << c_.Error();
-  EXPECT_EQ(Column("s_as_stn", {{"grp_id", Value::I(7)}}, "beam_name"), Strings{"up      "});
-  EXPECT_EQ(Column("s_as_stn", {{"grp_id", Value::I(7)}}, "long_nom"), Strings{"-3.500000"});
+  EXPECT_EQ(Column("s_as_stn", group, "beam_name"), Strings{"up      "});
+  EXPECT_EQ(Column("s_as_stn", group, "long_nom"), Strings{"-3.500000"});
 
-  ASSERT_EQ(Store("e_as_stn", {{{"grp_id", Value::I(7)}}, {{"grp_id", Value::I(7)}}}), 0);
-  Fill("e_as_stn", {{{"grp_id", Value::I(7)}, {"seq_no", Value::I(2)}}});
-  c_.Erase(id_, "e_as_stn");
-  ASSERT_EQ(c_.Query(), 0) << c_.Error();
-  EXPECT_EQ(Column("e_as_stn", {{"grp_id", Value::I(7)}}, "seq_no"), Strings{"1"});
+  ASSERT_EQ(Store("e_as_stn", {group, group}), 0);
+  ASSERT_EQ(Request("e_as_stn", 'E', {group[0], {"seq_no", Value::I(2)}}), 0) << c_.Error();
+  EXPECT_EQ(Column("e_as_stn", group, "seq_no"), Strings{"1"});
 }
 
 // What each failing request returns, says and logs: one handler line per
 // operation that the failure leaves, innermost first.
 TEST_P(GroupStations, EachFailureReturnsItsCodeTextAndHandlerLines) {
-  AddGroup(7);
-  ASSERT_EQ(Store("gpub", {{{"grp_id", Value::I(7)}}}), 0);
-  ASSERT_EQ(Store("provn", {{{"grp_id", Value::I(7)}, {"coord_prov", Value::T("9.7")}, {"agree_st", Value::T("A")}}}), 0);
+  const Row group = Group(g_);
+  ASSERT_EQ(Store("gpub", {group}), 0);
+  ASSERT_EQ(Store("provn", {{group[0], {"coord_prov", Value::T("9.7")}, {"agree_st", Value::T("A")}}}), 0);
   const auto request = [&](const char* table, char oper, const Row& row) {
-    return [=, this] {
-      Fill(table, {row});
-      c_.Retrieve(id_, table);
-      static_cast<char*>(c_.Block())[9] = oper;
-      static_cast<char*>(c_.Block())[22] = 'F';
-      kvSetRowCount(1, c_.Block());
-      return c_.Query();
-    };
+    return [=, this] { return Request(table, oper, row); };
   };
-  const Row missing = {{"grp_id", Value::I(7)}, {"seq_no", Value::I(9)}};
-  const Row anySeq = {{"grp_id", Value::I(7)}};
+  const Row missing = {group[0], {"seq_no", Value::I(9)}};
   struct Case {
     std::function<int32_t()> run;
     int32_t code;
@@ -371,21 +312,20 @@ TEST_P(GroupStations, EachFailureReturnsItsCodeTextAndHandlerLines) {
        {"Unknown exception caught in CgpubTbl::UpdateRow"}},
       {request("fdg_ref", 'E', missing), -15, "The record to delete could not be found",
        {"Unknown exception caught in Cfdg_refTbl::RemoveRow"}},
-      {request("srv_area", 'M', {{"grp_id", Value::I(7)}, {"ctry", Value::T("F")}}), -15,
-       "The record to update could not be found", {"Unknown exception caught in Csrv_areaTbl::UpdateRow"}},
+      {request("srv_area", 'M', {group[0], {"ctry", Value::T("F")}}), -15, "The record to update could not be found",
+       {"Unknown exception caught in Csrv_areaTbl::UpdateRow"}},
       // A NULL key selects a row, which its conversion then refuses.
-      {request("gpub", 'M', anySeq), kTypeMismatch, nullptr,
+      {request("gpub", 'M', group), kTypeMismatch, nullptr,
        {"_com_error exception caught in CgpubTbl::CompareFk", "Unknown exception caught in CgpubTbl::UpdateRow"}},
-      {request("provn", 'E', {{"grp_id", Value::I(7)}, {"coord_prov", Value::T("9.7")}}), kTypeMismatch, nullptr,
+      {request("provn", 'E', {group[0], {"coord_prov", Value::T("9.7")}}), kTypeMismatch, nullptr,
        {"_com_error exception caught in CprovnTbl::CompareFk", "Unknown exception caught in CprovnTbl::RemoveRow"}},
       // A row without its group, or a provision without its name, is no row
       // to add.
       {request("srv_area", 'S', {{"ctry", Value::T("F")}}), kTypeMismatch, nullptr,
        {"_com_error exception caught in Csrv_areaTbl::AddRows"}},
-      {request("provn", 'S', {{"grp_id", Value::I(7)}, {"agree_st", Value::T("A")}}), kTypeMismatch, nullptr,
+      {request("provn", 'S', {group[0], {"agree_st", Value::T("A")}}), kTypeMismatch, nullptr,
        {"_com_error exception caught in CprovnTbl::AddRows"}},
-      {request("mod_char", 'S', {{"grp_id", Value::I(7)}}), kTypeMismatch, nullptr,
-       {"_com_error exception caught in Cmod_charTbl::AddRows"}},
+      {request("mod_char", 'S', group), kTypeMismatch, nullptr, {"_com_error exception caught in Cmod_charTbl::AddRows"}},
       {[&] { return c_.Put("mod_char", 1, {{" seq_no ", Value::I(1)}}); }, -16, "seq_no is not a field of table mod_char",
        {"Unknown exception caught in Cmod_charTbl::SetRowField"}},
       {[&] { return c_.Get("e_srvcls", 1, "Seq_No_X") == "#-16" ? -16 : 0; }, -16,
@@ -414,17 +354,16 @@ TEST_P(GroupStations, EachFailureReturnsItsCodeTextAndHandlerLines) {
 // srv_cls rows divide the data part exactly: 4,006 of them fill it to the
 // last byte, and one more stops the retrieval with -8.
 TEST_P(GroupStations, ARetrievalFillsTheDataPartToItsLastByte) {
-  AddGroup(7);
-  std::vector<Row> rows(4006, Row{{"grp_id", Value::I(7)}, {"stn_cls", Value::T("AB")}});
-  ASSERT_EQ(Store("srv_cls", rows), 0) << c_.Error();
-  ASSERT_EQ(Retrieve("srv_cls", {{"grp_id", Value::I(7)}}), 0) << c_.Error();
+  const Row group = Group(g_);
+  ASSERT_EQ(Store("srv_cls", std::vector<Row>(4006, Row{group[0], {"stn_cls", Value::T("AB")}})), 0) << c_.Error();
+  ASSERT_EQ(Retrieve("srv_cls", group), 0) << c_.Error();
   EXPECT_EQ(c_.RawRows(), 4006);
   EXPECT_EQ(c_.Get("srv_cls", 4006, "seq_no"), "4006");
   EXPECT_EQ(c_.Get("srv_cls", 4006, "nat_srv"), "");
 
-  ASSERT_EQ(Store("srv_cls", {{{"grp_id", Value::I(7)}}}), 0);
+  ASSERT_EQ(Store("srv_cls", {group}), 0);
   int32_t rc = 0;
-  const std::string log = LoggedBy([&] { rc = Retrieve("srv_cls", {{"grp_id", Value::I(7)}}); });
+  const std::string log = LoggedBy([&] { rc = Retrieve("srv_cls", group); });
   EXPECT_EQ(rc, -8);
   EXPECT_EQ(HandlerLines(log), Strings{"Data buffer too small, some rows were not copied ! in Csrv_clsTbl::GetAllRows"});
   EXPECT_EQ(c_.RawRows(), 4006);
@@ -442,15 +381,13 @@ TEST_P(GroupStations, ARetrievalFillsTheDataPartToItsLastByte) {
 // Dates lie in the block as YYYYMMDD and reach the component as days; a text
 // that is no valid date goes as no date and comes back blank.
 TEST_P(GroupStations, AFindingDateThatIsNoDateIsStoredAsNone) {
-  AddGroup(7);
   const char* dates[] = {"20010315", "20011301", "20010229", "2001AB15", "18991230", "        ", "20000229"};
   const int n = static_cast<int>(std::size(dates));
-  Fill("fdg_ref", std::vector<Row>(static_cast<std::size_t>(n), Row{{"grp_id", Value::I(7)}}));
+  Fill("fdg_ref", std::vector<Row>(static_cast<std::size_t>(n), Group(g_)));
   for (int i = 0; i < n; ++i) std::memcpy(c_.Data() + i * 27 + 6, dates[i], 8);
-  c_.Store(id_, "fdg_ref", false, n);
+  c_.Store(id_, "fdg_ref", true, n);
   ASSERT_EQ(c_.Query(), 0) << c_.Error();
-  EXPECT_EQ(Column("fdg_ref", {{"grp_id", Value::I(7)}}, "d_fdg_rev"),
-            (Strings{"20010315", "", "", "", "", "", "20000229"}));
+  EXPECT_EQ(Column("fdg_ref", Group(g_), "d_fdg_rev"), (Strings{"20010315", "", "", "", "", "", "20000229"}));
 }
 
 TEST_P(GroupStations, InitLogsTheKeysOfRowOne) {
@@ -482,7 +419,7 @@ TEST_P(GroupStations, InitLogsTheKeysOfRowOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GroupStations, ::testing::Values(schema::Engine::SQLite, schema::Engine::PostgreSQL),
-                         [](const auto& info) { return kovatest::EngineName(info.param); });
+                         kovatest::EngineParamName);
 
 // The row-level exports work on the block alone.
 
