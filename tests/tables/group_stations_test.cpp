@@ -6,10 +6,12 @@
 
 #include <cstring>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "Client.h"
+#include "NullRows.h"
 #include "SampleRow.h"
 #include "TableFixture.h"
 #include "TableLog.h"
@@ -355,7 +357,16 @@ TEST_P(GroupStations, EachFailureReturnsItsCodeTextAndHandlerLines) {
 // last byte, and one more stops the retrieval with -8.
 TEST_P(GroupStations, ARetrievalFillsTheDataPartToItsLastByte) {
   const Row group = Group(g_);
-  ASSERT_EQ(Store("srv_cls", std::vector<Row>(4006, Row{group[0], {"stn_cls", Value::T("AB")}})), 0) << c_.Error();
+  {
+    // The rows are written beside the library, in one transaction: storing
+    // 4,006 rows one by one would only make the test slow.
+    std::vector<int> grp(4006, g_), seq(4006);
+    std::iota(seq.begin(), seq.end(), 1);
+    soci::transaction rows(db_->Raw());
+    db_->Raw() << "INSERT INTO \"srv_cls\" (\"grp_id\", \"seq_no\", \"stn_cls\") VALUES (:g, :s, 'AB')", soci::use(grp),
+        soci::use(seq);
+    rows.commit();
+  }
   ASSERT_EQ(Retrieve("srv_cls", group), 0) << c_.Error();
   EXPECT_EQ(c_.RawRows(), 4006);
   EXPECT_EQ(c_.Get("srv_cls", 4006, "seq_no"), "4006");
@@ -427,13 +438,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, GroupStations, ::testing::Values(schema::Engin
 // that ends on the last byte of the data part is still written, and the
 // stop comes only at one that would pass it.
 TEST(GroupStationRows, NullRowsStopOnlyPastTheEndOfTheDataPart) {
-  struct Case {
-    const char* table;
-    int first, count;
-    int rows;    // counted
-    int end;     // the data part is written from row `first` up to this byte
-    bool stops;  // the stop is logged
-  } cases[] = {
+  const kovatest::NullRowsCase cases[] = {
       {"srv_cls", 1, -1, 4006, 40060, false},  {"srv_cls", 4006, 2, 1, 40060, true},
       {"srv_cls", 4007, -1, 0, 40060, false},  {"e_srvcls", 1, -1, 3338, 40056, false},
       {"e_srvcls", 1, 3339, 3338, 40060, true},  // grp_id of row 3,339 fills the last four bytes
@@ -445,23 +450,7 @@ TEST(GroupStationRows, NullRowsStopOnlyPastTheEndOfTheDataPart) {
       {"mod_char", 1, -1, 396, 39996, false},
   };
   Client c;
-  for (const Case& k : cases) {
-    SCOPED_TRACE(std::string(k.table) + " " + std::to_string(k.first) + " " + std::to_string(k.count));
-    c.Blank();
-    std::memset(c.Data(), 'x', KV_DATA_PART_SIZE);  // no marker holds an x
-    int32_t n = -1;
-    int32_t rc = 0;
-    const std::string log = LoggedBy([&] { rc = kvSetNullRow(k.table, k.first, k.count, &n, c.Block()); });
-    ASSERT_EQ(rc, 0) << c.Error();
-    EXPECT_EQ(n, k.rows);
-    const int start = std::min((k.first - 1) * kvGetRowSize(k.table), KV_DATA_PART_SIZE);
-    const std::string data(reinterpret_cast<const char*>(c.Data()), KV_DATA_PART_SIZE);
-    EXPECT_EQ(data.find_first_not_of('x'), start < k.end ? static_cast<std::size_t>(start) : std::string::npos);
-    EXPECT_EQ(data.find('x', static_cast<std::size_t>(start)),
-              k.end < KV_DATA_PART_SIZE ? static_cast<std::size_t>(k.end) : std::string::npos);
-    const std::string stop = std::string("Stopped setting NULL rows in C") + k.table + "Tbl::SetNullRows";
-    EXPECT_EQ(HandlerLines(log), k.stops ? Strings{stop} : Strings{}) << log;
-  }
+  for (const kovatest::NullRowsCase& k : cases) kovatest::ExpectNullRows(c, k);
   EXPECT_TRUE(c.TailUntouched());
 }
 
