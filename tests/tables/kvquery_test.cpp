@@ -16,45 +16,20 @@
 #include <unistd.h>
 
 #include "Client.h"
+#include "NullRows.h"
+#include "TableLog.h"
 #include "NoticeDb.h"
 #include "facts/TableFacts.h"
 
 using kovatest::Client;
+using kovatest::HandlerLines;
+using kovatest::LoggedBy;
 using kovatest::Row;
 using kovatest::Value;
 
 namespace {
 
 constexpr int32_t kTypeMismatch = static_cast<int32_t>(0x80020005u);
-
-// What the library logs while `body` runs, through a log file of its own.
-std::string LoggedBy(const std::function<void()>& body) {
-  char path[] = "/tmp/kvlogXXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return "?";
-  close(fd);
-  char msg[KV_MESSAGE_SIZE] = {};
-  if (kvSetDebugOn(2, path, msg) != 0) return std::string("? ") + msg;
-  body();
-  kvSetDebugOff();
-  std::ifstream in(path);
-  std::stringstream all;
-  all << in.rdbuf();
-  std::remove(path);
-  return all.str();
-}
-
-// The lines that the table classes write when an operation fails or stops
-// short, in the order written.
-std::vector<std::string> HandlerLines(const std::string& log) {
-  static const std::regex line(
-      "(_com_error exception caught in|Unknown exception caught in|Stopped setting NULL rows in|"
-      "Data buffer too small, some rows were not copied ! in) \\S+");
-  std::vector<std::string> found;
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-    found.push_back(it->str());
-  return found;
-}
 
 // A value for every column of a table, different per row, that survives the
 // trip: texts fill their width with a byte above 0x7F in them, dates are real
@@ -690,13 +665,7 @@ TEST(RowAccess, ARowOfNullsPrintsBlanksOverEachFieldsWidth) {
 // line, at the first column that would reach the end of the data part; a row
 // cut short keeps the columns written before and is not counted.
 TEST(RowAccess, NullRowsStopAtTheEndOfTheDataPart) {
-  struct Case {
-    const char* table;
-    int first, count;
-    int rows;    // counted
-    int end;     // the data part is written from row `first` up to this byte
-    bool stops;  // the stop is logged
-  } cases[] = {
+  const kovatest::NullRowsCase cases[] = {
       {"history", 1, -1, 476, 39984, false},    {"history", 2, -1, 475, 39984, false},
       {"history", 470, 10, 7, 40008, true},     {"history", 478, 1, 0, 40060, true},
       {"history", 478, -1, 0, 40060, false},    {"notice", 300, 5, 2, 40058, true},
@@ -706,24 +675,7 @@ TEST(RowAccess, NullRowsStopAtTheEndOfTheDataPart) {
       {"tr_provn", 1290, 5, 3, 40056, true},    {"attch", 145, 5, 2, 39876, true},
   };
   Client c;
-  for (const Case& k : cases) {
-    SCOPED_TRACE(std::string(k.table) + " " + std::to_string(k.first) + " " + std::to_string(k.count));
-    c.Blank();
-    std::memset(c.Data(), 'x', KV_DATA_PART_SIZE);  // no marker holds an x
-    int32_t n = -1;
-    int32_t rc = 0;
-    const std::string log = LoggedBy([&] { rc = kvSetNullRow(k.table, k.first, k.count, &n, c.Block()); });
-    ASSERT_EQ(rc, 0) << c.Error();
-    EXPECT_EQ(n, k.rows);
-    EXPECT_EQ(c.RawRows(), k.rows);
-    const int start = std::min((k.first - 1) * kvGetRowSize(k.table), KV_DATA_PART_SIZE);
-    const std::string data(reinterpret_cast<const char*>(c.Data()), KV_DATA_PART_SIZE);
-    EXPECT_EQ(data.find_first_not_of('x'), start < k.end ? static_cast<std::size_t>(start) : std::string::npos);
-    EXPECT_EQ(data.find('x', static_cast<std::size_t>(start)),
-              k.end < KV_DATA_PART_SIZE ? static_cast<std::size_t>(k.end) : std::string::npos);
-    const std::string stop = std::string("Stopped setting NULL rows in C") + k.table + "Tbl::SetNullRows";
-    EXPECT_EQ(HandlerLines(log), k.stops ? std::vector<std::string>{stop} : std::vector<std::string>{}) << log;
-  }
+  for (const auto& k : cases) kovatest::ExpectNullRows(c, k);
 }
 
 }  // namespace
