@@ -139,6 +139,23 @@ KOVA_API int32_t kvGetConnectId(void* block);
 KOVA_API int32_t kvSetRowCount(int32_t iCount, void* block);
 KOVA_API int32_t kvGetRowCount(void* block);
 
+/* Copies notice iNoticeId with every row below it from the SQLite notice
+ * database file szSourcePath into the one at szTargetPath (both at most 260
+ * characters), in one transaction: nothing is copied when it fails, and a
+ * notice that the target already holds is refused.  With bGenerateGrpId
+ * not 0 the groups get new grp_id numbers of the target (and the rows below
+ * them follow); with 0 they keep their numbers.  The code is returned and
+ * also written to *pRetCode unless pRetCode is null; a failure's text goes
+ * to szMsg (KV_MESSAGE_SIZE bytes: 299 characters padded with blanks and a
+ * zero byte). */
+KOVA_API int32_t kvExport(const char* szSourcePath, const char* szTargetPath, int32_t iNoticeId,
+                          int32_t bGenerateGrpId, int32_t* pRetCode, char* szMsg);
+
+/* Deletes the rows of the block's notice from the block's table, provn or
+ * tr_aff_ntw (KV_E_CLONER_TABLE for any other), on the block's connection;
+ * inside the caller's transaction on it the deletion joins that. */
+KOVA_API int32_t kvDelRows(void* block);
+
 /* The error text of the block into szMsg (KV_MESSAGE_SIZE bytes), its return
  * code into *iCode; returns the text's length as the block counts it (with
  * its terminating zero byte), or -1. */

@@ -34,6 +34,7 @@ class Connection {
 
  private:
   friend class Database;
+  friend class RowDeletion;  // deletes on the connection it is given
   std::shared_ptr<detail::Session> session_;
 };
 
