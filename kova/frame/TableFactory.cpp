@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "CTable.h"
+#include "IndexViews.h"
 #include "KovaException.h"
 #include "TableClasses.h"
 #include "Util.h"
@@ -59,8 +60,10 @@ constexpr Maker kTables[] = {
     {"tr_provn", Make<Ctr_provnTbl>},
 };
 
-// The index views come with their issue; until then no name is served.
-constexpr Maker kIndexed[] = {{"", nullptr}};
+constexpr Maker kIndexed[] = {
+    {"com_el", Make<Ccom_elInxTbl>}, {"freq", Make<CfreqInxTbl>}, {"strap", Make<CstrapInxTbl>},
+    {"ngma", Make<CngmaInxTbl>},     {"grp", Make<CgrpInxTbl>},   {"history", Make<ChistoryInxTbl>},
+};
 
 }  // namespace
 
@@ -78,7 +81,7 @@ std::unique_ptr<CTable> CTable::Create(const std::string& name) {
 std::unique_ptr<CTable> CTable::CreateIndexed(const std::string& name) {
   const std::string t = CUtil::ToLower(CUtil::Trim(name));
   for (const Maker& m : kIndexed)
-    if (m.make && m.name == t) return m.make();
+    if (m.name == t) return m.make();
   throw CKovaException(t + " cannot be queried by indexes", "CTable::Create", KV_E_UNEXPECTED);
 }
 

@@ -113,14 +113,20 @@ void TableObject::Open(const std::vector<Variant>& keys) {
   std::vector<SlotType> types;
   for (std::size_t k = 0; k < keys.size(); ++k)
     if (restricting & (1u << k)) types.push_back(match[k].type);
+  std::vector<detail::TableShape::SearchTerm> terms;
+  for (const Condition& c : search_)
+    if (c.restricts) terms.push_back({c.column, c.how}), types.push_back(c.value.type);
   selection_.reset();
   Fetched(false);
   try {
-    auto lease = std::make_unique<detail::Lease>(
-        session_->Statement(shape_->Select(restricting), types, shape_->RowSlots()));
+    const std::string& sql =
+        search_.empty() ? shape_->Select(restricting) : shape_->Search(restricting, terms, search_.front().column);
+    auto lease = std::make_unique<detail::Lease>(session_->Statement(sql, types, shape_->RowSlots()));
     std::size_t p = 0;
     for (std::size_t k = 0; k < keys.size(); ++k)
       if (restricting & (1u << k)) (*lease)->params[p++] = match[k];
+    for (const Condition& c : search_)
+      if (c.restricts) (*lease)->params[p++] = c.value;
     selection_ = std::move(lease);
     selectionDone_ = false;
     Fetched((*selection_)->Execute());
@@ -128,6 +134,15 @@ void TableObject::Open(const std::vector<Variant>& keys) {
     Fetched(false);
     detail::RaiseDatabase(where, TableText(facts_) + ": reading failed", e);
   }
+}
+
+void TableObject::Search(std::string_view column, Compare how, const Variant& value) {
+  constexpr std::string_view where = "KOVACLS.TableObject::Search";
+  const int i = shape_->Find(column);
+  if (i < 0) Raise(Error::UnknownColumn, where, TableText(facts_) + " has no column " + std::string(column));
+  Condition c{i, how, {}, false};
+  c.restricts = MatchSlot(shape_->ColumnAt(i), value, c.value, where, facts_);
+  search_.push_back(std::move(c));
 }
 
 bool TableObject::IsEOF() const { return !positioned_; }

@@ -41,6 +41,17 @@
 // Session.h: a table object's writes belong to the request transaction it
 // holds until it is destroyed, or to the caller's.
 //
+// Searches.  Beside its keys, a selection can be narrowed by conditions on
+// any columns of the table, set before Open and kept for every Open after:
+// a column equal to a value (a text matched as text keys are), at most a
+// value or at least a value.  A NULL value, a blank text or a zero date does
+// not restrict, as in Open.  The rows of a search come ordered by the column
+// of its first condition (NULLs first), then as every selection is ordered.
+//
+//   t.Search("freq_min", Compare::AtMost, Variant::R8(11800));
+//   t.Search("freq_max", Compare::AtLeast, Variant::R8(11700));
+//   t.Open({Variant::Null(), Variant::Null()});   // the bands that overlap
+//
 // The row object of GetCurrentRow is valid until the next Open, Move, AddNew
 // or Delete; fetch it anew after each, as the table classes do.
 #pragma once
@@ -63,6 +74,9 @@ class Lease;
 }  // namespace detail
 
 class TableObject;
+
+// How a search condition compares a column with its value.
+enum class Compare { Equal, AtMost, AtLeast };
 
 class RowObject {
  public:
@@ -98,6 +112,9 @@ class TableObject {
   ~TableObject();
 
   void Open(const std::vector<values::Variant>& keys);
+  // A condition for the Opens to come; the value is converted to the
+  // column's type at once (a failed conversion is the conversion's error).
+  void Search(std::string_view column, Compare how, const values::Variant& value);
   bool IsEOF() const;
   void Move(std::string_view how);  // "NEXT"
   RowObject* GetCurrentRow();
@@ -118,7 +135,15 @@ class TableObject {
   void Changed();  // a stored row changes or goes: numbers known are forgotten
   void NoteAdded(RowObject& row);  // a new row was added with its number
 
+  struct Condition {
+    int column;
+    Compare how;
+    detail::Slot value;  // in the form the column is compared in
+    bool restricts;
+  };
+
   const schema::TableFacts& facts_;
+  std::vector<Condition> search_;
   std::shared_ptr<detail::Session> session_;
   detail::TableShape* shape_;
   std::unique_ptr<detail::Lease> selection_;  // the open selection, read row by row

@@ -93,18 +93,43 @@ std::string TableShape::Condition(int column) const {
   return schema::KeyExpression(ColumnAt(column)) + " = " + Param("k", static_cast<std::size_t>(column));
 }
 
-const std::string& TableShape::Select(unsigned restricting) {
-  auto it = selects_.find(restricting);
-  if (it != selects_.end()) return it->second;
+std::string TableShape::KeyWhere(unsigned restricting) const {
   std::string where;
   for (std::size_t k = 0; k < keys_.size(); ++k) {
     if (!(restricting & (1u << k))) continue;
     where += where.empty() ? " WHERE " : " AND ";
     where += Condition(keys_[k]);
   }
+  return where;
+}
+
+const std::string& TableShape::Select(unsigned restricting) {
+  auto it = selects_.find(restricting);
+  if (it != selects_.end()) return it->second;
   std::string sql = "SELECT " + std::string(engine_.RowIdColumn()) + ", " + columnList_ + " FROM " +
-                    Quote(facts_.name) + where + " ORDER BY " + orderBy_;
+                    Quote(facts_.name) + KeyWhere(restricting) + " ORDER BY " + orderBy_;
   return selects_.emplace(restricting, std::move(sql)).first->second;
+}
+
+const std::string& TableShape::Search(unsigned restricting, const std::vector<SearchTerm>& terms, int orderColumn) {
+  static constexpr std::string_view kOperator[] = {" = ", " <= ", " >= "};
+  std::string signature = std::to_string(restricting) + " " + std::to_string(orderColumn);
+  for (const SearchTerm& t : terms)
+    signature += " " + std::to_string(t.column) + std::string(kOperator[static_cast<int>(t.how)]);
+  auto it = searches_.find(signature);
+  if (it != searches_.end()) return it->second;
+  // Texts compare by their key expression, so that the column's index
+  // serves the search as it serves a key.
+  std::string where = KeyWhere(restricting);
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    where += where.empty() ? " WHERE " : " AND ";
+    where += schema::KeyExpression(ColumnAt(terms[i].column)) + std::string(kOperator[static_cast<int>(terms[i].how)]) +
+             Param("s", i);
+  }
+  std::string sql = "SELECT " + std::string(engine_.RowIdColumn()) + ", " + columnList_ + " FROM " +
+                    Quote(facts_.name) + where + " ORDER BY " + schema::KeyExpression(ColumnAt(orderColumn)) +
+                    " NULLS FIRST, " + orderBy_;
+  return searches_.emplace(std::move(signature), std::move(sql)).first->second;
 }
 
 const std::string& TableShape::MaxNumber(unsigned nullScope) {

@@ -17,6 +17,7 @@
 
 #include "facts/TableFacts.h"
 #include "kovacls/Statement.h"
+#include "kovacls/TableObject.h"
 
 namespace kovacls::detail {
 
@@ -51,6 +52,14 @@ class TableShape {
 
   // Keys whose bit is set restrict the selection, in key order.
   const std::string& Select(unsigned restricting);
+  // A search (TableObject::Search): as Select, and then each condition of
+  // `terms` restricts, with one parameter each in that order; the rows are
+  // ordered by `orderColumn` first, then as Select orders them.
+  struct SearchTerm {
+    int column;
+    Compare how;
+  };
+  const std::string& Search(unsigned restricting, const std::vector<SearchTerm>& terms, int orderColumn);
   const std::string& Insert() const { return insert_; }
   const std::string& Update() const { return update_; }
   const std::string& Delete() const { return delete_; }
@@ -69,6 +78,7 @@ class TableShape {
 
  private:
   std::string Condition(int column) const;  // col = :param, by its key expression
+  std::string KeyWhere(unsigned restricting) const;  // " WHERE ..." of the restricting keys, or empty
 
   const schema::TableFacts& facts_;
   Engine& engine_;
@@ -79,6 +89,7 @@ class TableShape {
   std::string columnList_, orderBy_;
   std::string insert_, update_, delete_, countNumber_;
   std::map<unsigned, std::string> selects_, maxNumbers_;
+  std::map<std::string, std::string, std::less<>> searches_;
 };
 
 }  // namespace kovacls::detail
