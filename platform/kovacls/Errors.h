@@ -29,6 +29,7 @@ enum class Error : values::HResult {
   NotRenumbered = static_cast<values::HResult>(0x8004020Du),     // Renumber on a table that has no scope
   CommitFailed = static_cast<values::HResult>(0x8004020Eu),      // a request's rows could not be committed
   ConnectFailed = static_cast<values::HResult>(0x8004020Fu),
+  NoSuchNotice = static_cast<values::HResult>(0x80040210u),      // an export of a notice the source lacks
 };
 
 // Throws the error with its source ("KOVACLS.TableObject") and description.
