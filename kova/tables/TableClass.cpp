@@ -150,15 +150,20 @@ void TableClass::Init(Block* block, bool keyFlag) {
   });
 }
 
-std::unique_ptr<std::uint8_t[]> TableClass::BuildRowBlock() {
-  std::unique_ptr<std::uint8_t[]> row(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(layout_.Size())]);
-  if (!row) throw CKovaException("Out of memory", Where("BuildRowBlock"), kUnexpected);
-  for (const BlockColumn& col : layout_.Columns()) {
-    kovacls::RowObject* current = Object().GetCurrentRow();
-    if (!current) throw values::ComError(values::kFail, Where("BuildRowBlock"), "There is no current row");
-    layout_.SetFromStore(row.get(), col, current->Get(col.column->name));
+std::unique_ptr<std::uint8_t[]> BuildRowFrom(const RowLayout& layout, kovacls::TableObject& object,
+                                             const std::string& where) {
+  std::unique_ptr<std::uint8_t[]> row(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(layout.Size())]);
+  if (!row) throw CKovaException("Out of memory", where, kUnexpected);
+  for (const BlockColumn& col : layout.Columns()) {
+    kovacls::RowObject* current = object.GetCurrentRow();
+    if (!current) throw values::ComError(values::kFail, where, "There is no current row");
+    layout.SetFromStore(row.get(), col, current->Get(col.column->name));
   }
   return row;
+}
+
+std::unique_ptr<std::uint8_t[]> TableClass::BuildRowBlock() {
+  return BuildRowFrom(layout_, Object(), Where("BuildRowBlock"));
 }
 
 void TableClass::GetAllRows(Block* block, int& count) {

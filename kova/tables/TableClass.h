@@ -67,6 +67,12 @@ struct TableTraits {
   Refusal addRows, updateRow, removeRow;
 };
 
+// A new buffer of the layout's row size holding the table object's current
+// row, each column read from the row object anew; `where` names the
+// operation in its failures.
+std::unique_ptr<std::uint8_t[]> BuildRowFrom(const RowLayout& layout, kovacls::TableObject& object,
+                                             const std::string& where);
+
 class TableClass : public CTable {
  public:
   explicit TableClass(const TableTraits& traits);

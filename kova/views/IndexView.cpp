@@ -137,14 +137,7 @@ template <class Base>
 std::unique_ptr<std::uint8_t[]> IndexView<Base>::BuildRowBlock(CExchangeCracker& block) {
   std::unique_ptr<std::uint8_t[]> row;
   Handled("BuildRowBlock", [&] {
-    const RowLayout& layout = Result(block);
-    row.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(layout.Size())]);
-    if (!row) throw CKovaException("Out of memory", Location("BuildRowBlock"), KV_E_UNEXPECTED);
-    for (const BlockColumn& col : layout.Columns()) {
-      kovacls::RowObject* current = Object().GetCurrentRow();
-      if (!current) throw values::ComError(values::kFail, Location("BuildRowBlock"), "There is no current row");
-      layout.SetFromStore(row.get(), col, current->Get(col.column->name));
-    }
+    row = BuildRowFrom(Result(block), Object(), Location("BuildRowBlock"));
   });
   return row;
 }
