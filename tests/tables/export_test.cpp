@@ -32,11 +32,15 @@ class KvDelRows : public TableFixture {
     std::vector<Row> rows;
     for (int i = 1; i <= provisions; ++i)
       rows.push_back(SampleRow(schema::kProvn, i, {{"grp_id", Value::I(grp)}}));
-    if (!rows.empty()) EXPECT_EQ(Store("provn", rows), 0) << c_.Error();
+    if (!rows.empty()) {
+      EXPECT_EQ(Store("provn", rows), 0) << c_.Error();
+    }
     rows.clear();
     for (int i = 1; i <= affected; ++i)
       rows.push_back(SampleRow(schema::kTrAffNtw, i, {{"ntc_id", Value::I(ntc)}, {"aff_ntc_id", Value::I(i)}}));
-    if (!rows.empty()) EXPECT_EQ(Store("tr_aff_ntw", rows), 0) << c_.Error();
+    if (!rows.empty()) {
+      EXPECT_EQ(Store("tr_aff_ntw", rows), 0) << c_.Error();
+    }
     return grp;
   }
   // kvDelRows on a block that names the table as given (the header field
