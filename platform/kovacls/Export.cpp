@@ -59,35 +59,18 @@ std::vector<int> GroupsOf(Session& s, int notice) {
 // its number: above the counter and above every stored number; the counter
 // then holds the last.  The first of them is returned.
 long long NewGroupIds(Session& s, std::size_t count) {
-  const std::string counter = Quote(schema::kCounterTable);
-  const std::string name = schema::CounterName(schema::kGrp);
-  static constexpr SlotType kText[] = {SlotType::Text};
-  static constexpr SlotType kValueName[] = {SlotType::Int64, SlotType::Text};
-  Lease read = s.Statement(
-      "SELECT " + Quote("value") + " FROM " + counter + " WHERE " + Quote("name") + " = :n", kText, kInt64);
-  read->params[0].Set(std::string_view(name));
-  const bool exists = read->Execute();
-  const long long last = exists && !read->results[0].IsNull() ? read->results[0].ll : 0;
-  read.Release();
   Lease max = s.Statement("SELECT MAX(" + Quote(schema::kGrp.Find("grp_id")->DbName()) + ") FROM " +
                               Quote(schema::kGrp.name),
                           {}, kInt64);
   max->Execute();
   const long long stored = max->results[0].IsNull() ? 0 : max->results[0].ll;
   max.Release();
-  const long long first = std::max(last, stored) + 1;
+  const long long first = detail::TakeFromCounter(s, schema::kGrp, stored, static_cast<long long>(count));
   const long long end = first + static_cast<long long>(count) - 1;
+  // The target's transaction rolls back with the refusal, counter included.
   if (end >= detail::kNullI32)
     Raise(Error::NumbersExhausted, kWhere,
           "Table grp: the next grp_id would be " + std::to_string(end) + ", which reads as NULL");
-  Lease write = s.Statement(exists ? "UPDATE " + counter + " SET " + Quote("value") + " = :v WHERE " + Quote("name") +
-                                         " = :n"
-                                   : "INSERT INTO " + counter + " (" + Quote("value") + ", " + Quote("name") +
-                                         ") VALUES (:v, :n)",
-                            kValueName, {});
-  write->params[0].Set(end);
-  write->params[1].Set(std::string_view(name));
-  write->Execute();
   return first;
 }
 

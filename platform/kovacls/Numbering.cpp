@@ -186,28 +186,8 @@ void TableObject::TakeNumber(RowObject& row) {
       // The counter never goes back, so a number stays used once given, also
       // after its row is deleted; it is kept above every stored number in
       // case rows came in by other means.
-      static constexpr SlotType kText[] = {SlotType::Text};
-      static constexpr SlotType kValueName[] = {SlotType::Int64, SlotType::Text};
-      const std::string counter = schema::Quote(schema::kCounterTable);
-      const std::string name = schema::CounterName(facts_);
-      detail::Lease read = session_->Statement(
-          "SELECT " + schema::Quote("value") + " FROM " + counter + " WHERE " + schema::Quote("name") + " = :n",
-          kText, kInt64);
-      read->params[0].Set(std::string_view(name));
-      const bool exists = read->Execute();
-      const long long last = exists && !read->results[0].IsNull() ? read->results[0].ll : 0;
-      read.Release();
-      const long long next = std::max(last, highest(Scope{})) + 1;
+      const long long next = detail::TakeFromCounter(*session_, facts_, highest(Scope{}), 1);
       give(next);
-      detail::Lease write = session_->Statement(
-          exists ? "UPDATE " + counter + " SET " + schema::Quote("value") + " = :v WHERE " + schema::Quote("name") +
-                       " = :n"
-                 : "INSERT INTO " + counter + " (" + schema::Quote("value") + ", " + schema::Quote("name") +
-                       ") VALUES (:v, :n)",
-          kValueName, {});
-      write->params[0].Set(next);
-      write->params[1].Set(std::string_view(name));
-      write->Execute();
       session_->NoteAdded(facts_, "", next);
       return;
     }
@@ -298,4 +278,32 @@ void TableObject::Renumber(std::int32_t scope) {
   }
 }
 
+namespace detail {
+
+long long TakeFromCounter(Session& session, const schema::TableFacts& table, long long atLeast, long long count) {
+  static constexpr SlotType kText[] = {SlotType::Text};
+  static constexpr SlotType kInt64Only[] = {SlotType::Int64};
+  static constexpr SlotType kValueName[] = {SlotType::Int64, SlotType::Text};
+  const std::string counter = schema::Quote(schema::kCounterTable);
+  const std::string name = schema::CounterName(table);
+  Lease read = session.Statement(
+      "SELECT " + schema::Quote("value") + " FROM " + counter + " WHERE " + schema::Quote("name") + " = :n", kText,
+      kInt64Only);
+  read->params[0].Set(std::string_view(name));
+  const bool exists = read->Execute();
+  const long long last = exists && !read->results[0].IsNull() ? read->results[0].ll : 0;
+  read.Release();
+  const long long first = std::max(last, atLeast) + 1;
+  Lease write = session.Statement(
+      exists ? "UPDATE " + counter + " SET " + schema::Quote("value") + " = :v WHERE " + schema::Quote("name") + " = :n"
+             : "INSERT INTO " + counter + " (" + schema::Quote("value") + ", " + schema::Quote("name") +
+                   ") VALUES (:v, :n)",
+      kValueName, {});
+  write->params[0].Set(first + count - 1);
+  write->params[1].Set(std::string_view(name));
+  write->Execute();
+  return first;
+}
+
+}  // namespace detail
 }  // namespace kovacls

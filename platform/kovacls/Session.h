@@ -53,6 +53,12 @@ class WriteShare {
   std::uint64_t id_;
 };
 
+// Takes `count` numbers from the counter of a table numbered by a counter
+// (grp_id): the first is above both the counter and `atLeast`, and the
+// counter moves to the last.  Returns the first.  Runs inside the caller's
+// writing transaction, so two writers never take the same number.
+long long TakeFromCounter(Session& session, const schema::TableFacts& table, long long atLeast, long long count);
+
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(std::unique_ptr<Engine> engine, std::unique_ptr<soci::session> sql, bool readOnly);
