@@ -30,6 +30,7 @@ enum class Error : values::HResult {
   CommitFailed = static_cast<values::HResult>(0x8004020Eu),      // a request's rows could not be committed
   ConnectFailed = static_cast<values::HResult>(0x8004020Fu),
   NoSuchNotice = static_cast<values::HResult>(0x80040210u),      // an export of a notice the source lacks
+  NoSuchRow = static_cast<values::HResult>(0x80040211u),         // a clone of a group, beam or notice not there
 };
 
 // Throws the error with its source ("KOVACLS.TableObject") and description.
