@@ -1,0 +1,28 @@
+// The programs of the batch database bridge.
+//
+// A batch program calls QXRBKOVA by name with its bridge request record
+// (RequestRecord.h); the front door calls the three modules by name with the
+// record and the exchange block it owns for the run.  Every executable that
+// uses the bridge registers these programs once at start, beside its own, by
+// calling RegisterBridgePrograms() before its first bridge request.
+#pragma once
+
+#include <cstdint>
+
+#include "batchrt/Programs.h"
+
+namespace bridge {
+
+// (record): the front door.  Result: that of the last outside call it made.
+std::int32_t QXRBKOVA(batchrt::Parameters parameters);
+// (record, block): the retrieval module.  Result: its last kvQuery result.
+std::int32_t QXRDBRET(batchrt::Parameters parameters);
+// (record, block): modify the transaction row.  Result: its last kvQuery result.
+std::int32_t QXRDBMOD(batchrt::Parameters parameters);
+// (record, block): store one history row.  Result: its last kvQuery result.
+std::int32_t QXRDBSTO(batchrt::Parameters parameters);
+
+// Registers the four programs above under their names.
+void RegisterBridgePrograms();
+
+}  // namespace bridge

@@ -1,0 +1,46 @@
+// What the bridge's programs share: taking their parameters, the console
+// lines of a library call, and the record's return-code and status moves.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "batchrt/Programs.h"
+
+namespace bridge {
+
+inline constexpr int kTraceSwitch = 3;    // QX-TRACE-SW
+inline constexpr int kConsoleSwitch = 4;  // QX-CONSOLE-SW
+
+inline constexpr std::string_view kRetrievalModule = "QXRDBRET";
+inline constexpr std::string_view kModifyModule = "QXRDBMOD";
+inline constexpr std::string_view kStoreModule = "QXRDBSTO";
+
+struct ModuleArea {
+  std::span<char> record;
+  std::span<char> block;
+};
+
+// The request record of the front door; throws std::invalid_argument when the
+// caller passed none or one shorter than the record.
+std::span<char> TakeRecord(batchrt::Parameters parameters);
+// The record and the block of a module.
+ModuleArea TakeModuleArea(batchrt::Parameters parameters);
+
+bool Tracing();
+
+// Sets the header fields every module request takes from the record: notice
+// id, via option, merge option and data-source name.
+void SetHeaderFromRecord(std::span<const char> record, std::span<char> blk);
+
+// Sets the table name, lower case as the library's tables are named, padded.
+void SetTable(std::span<char> blk, std::string_view table);
+
+// The whole data part to spaces, then `row` as row 1.
+void PutRowOne(std::span<char> blk, std::span<const char> row);
+
+void SetReturnCode(std::span<char> record, std::string_view fourDigits);
+void SetStatus(std::span<char> record, std::string_view status);
+
+}  // namespace bridge

@@ -1,0 +1,244 @@
+// QXRBKOVA: the front door of the bridge.  It checks a request, opens the
+// library connection on the first request of a run, closes it on request,
+// hands the request to its module with the exchange block it owns for the
+// run, and keeps the two optional traces (switch 3: the trace file and the
+// modules' console lines; switch 4: the KOVA-IN/KOVA-OUT lines).
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "batchrt/ByteStream.h"
+#include "batchrt/Console.h"
+#include "batchrt/Layout.h"
+#include "batchrt/Switches.h"
+#include "bridge/Bridge.h"
+#include "bridge/ExchangeBlock.h"
+#include "bridge/Library.h"
+#include "bridge/Modules.h"
+#include "bridge/RequestRecord.h"
+
+namespace bridge {
+namespace {
+
+using batchrt::Display;
+using batchrt::FieldSpan;
+using batchrt::FieldText;
+using batchrt::MoveText;
+
+constexpr const char* kTraceFile = "KOVATRAC.OUT";
+constexpr std::string_view kLineEnd = "\r\n";
+// The trace of one request: the record's first 32 characters, then seven lines
+// of 80 characters, up to position 591.
+constexpr std::size_t kTraceHeadWidth = 32;
+constexpr std::size_t kTraceLineWidth = 80;
+constexpr std::size_t kTraceLines = 7;
+
+constexpr std::string_view kQualifiers = "SEBGARLNT ";
+constexpr std::string_view kCallModes = "NPOCSI";
+constexpr std::string_view kMergeOptions = "FPN";
+constexpr std::string_view kFlags = "YN";
+constexpr std::size_t kErrorSlots = 6;
+
+// What the front door keeps between calls for the whole run.
+struct FrontDoor {
+  FrontDoor() { block.fill(' '); }
+  ExchangeBlock block;
+  batchrt::ByteStreamFile trace;
+  std::int64_t traceOffset = 0;
+};
+
+FrontDoor& Door() {
+  static FrontDoor door;
+  return door;
+}
+
+char CharAt(std::span<const char> record, const batchrt::Field& field) {
+  return FieldText(record, field)[0];
+}
+
+bool OneOf(char c, std::string_view allowed) { return allowed.find(c) != std::string_view::npos; }
+
+// Check codes collected in order, up to six two-letter slots.
+class CheckList {
+ public:
+  void Add(std::string_view code) {
+    if (text_.size() < kErrorSlots * 2) text_ += code;
+  }
+  void SetPairRefused() { text_ = "REVI"; }
+  bool Empty() const { return text_.empty(); }
+  // Refuses the request: status "P " and the list in its first 12 positions.
+  void Refuse(std::span<char> record) const {
+    SetStatus(record, kStatusRefused);
+    std::span<char> list = FieldSpan(record, request::kErrorList);
+    std::fill(list.begin(), list.end(), ' ');
+    std::copy(text_.begin(), text_.end(), list.begin());
+  }
+
+ private:
+  std::string text_;
+};
+
+void ShowLibraryAnswer(std::span<const char> blk, std::string_view code) {
+  Display({"FR NKOVA:", code, ",", FieldText(blk, block::kRowCount), ",",
+           FieldText(blk, block::kSqlState), ",", FieldText(blk, block::kData).substr(0, 100)});
+}
+
+void SetConnectionHeader(std::span<const char> record, std::span<char> blk, char operation) {
+  SetHeaderFromRecord(record, blk);
+  MoveText(blk, block::kOperation, std::string_view(&operation, 1));
+}
+
+void CreateTraceFile(FrontDoor& door) {
+  batchrt::ByteStreamFile::Delete(kTraceFile);
+  const batchrt::StreamResult created = door.trace.Create(kTraceFile);
+  door.traceOffset = 0;
+  if (!created.Done()) {
+    char detail[4];
+    std::snprintf(detail, sizeof detail, "%03u", static_cast<unsigned>(created.detail));
+    Display({" RETURN-CODE : ", std::string_view(&created.status, 1), " / ", detail});
+  }
+}
+
+// Opens the connection.  Returns the library's result; `opened` tells whether
+// the open succeeded.
+std::int32_t Open(FrontDoor& door, std::span<char> record, bool& opened) {
+  ResolveLibrary();
+  if (Tracing()) CreateTraceFile(door);
+  std::span<char> blk(door.block);
+  // "R" reads only; "O" and the writing requests need an updatable connection.
+  const char operation = CharAt(record, request::kOperation) == 'R' ? 'O' : 'U';
+  SetConnectionHeader(record, blk, operation);
+  MoveText(blk, block::kConnectId, "");
+  // Only the database name opens: nothing left in the data part may be taken
+  // for a database path.
+  PutRowOne(blk, {});
+  MoveText(record, request::kOpenClearedKeys, "");
+  if (Tracing()) Display({"TO NKOVA:", FieldText(blk, block::kTracedHeader)});
+  const std::int32_t result = CallLibrary(blk);
+  const std::int32_t code = BlockReturnCode(blk);
+  if (Tracing()) ShowLibraryAnswer(blk, LastFourDigits(code));
+  opened = code == 0;
+  if (opened)
+    MoveText(record, request::kConnState, "R");
+  else
+    SetStatus(record, kStatusOpenFailed);
+  SetReturnCode(record, LastFourDigits(code));
+  return result;
+}
+
+std::int32_t Close(FrontDoor& door, std::span<const char> record) {
+  std::span<char> blk(door.block);
+  SetConnectionHeader(record, blk, 'T');
+  if (Tracing()) Display({"TO NKOVA:", FieldText(blk, block::kTracedHeader)});
+  const std::int32_t result = CallLibrary(blk);
+  if (Tracing()) {
+    const std::int32_t code = BlockReturnCode(blk);
+    Display({"FR NKOVA:", SignedTenDigits(code), ",", FieldText(blk, block::kSqlState), ",",
+             FieldText(blk, block::kData).substr(0, 100)});
+    door.trace.Close();
+  }
+  return result;
+}
+
+// The checks of a retrieval, after the connection is open.
+void CheckRetrieval(std::span<char> record, CheckList& checks) {
+  const char mode = CharAt(record, request::kCallMode);
+  const char qualifier = CharAt(record, request::kQualifier);
+  const char merge = CharAt(record, request::kMergeOption);
+  if (!OneOf(mode, kCallModes)) checks.Add("SE");
+  if (!OneOf(qualifier, kQualifiers)) checks.Add("VI");
+  if (!OneOf(merge, kMergeOptions)) checks.Add("ME");
+  if (!OneOf(CharAt(record, request::kYnFlag), kFlags)) checks.Add("SU");
+  if (!checks.Empty()) return;
+  const std::string_view entity = FieldText(record, request::kEntity);
+  if (!((mode == 'C' || mode == 'S') && qualifier == ' ')) {
+    const auto allowed = AllowedQualifiers(entity, merge);
+    if (allowed && !OneOf(qualifier, *allowed)) checks.SetPairRefused();
+  }
+  if (entity == "AID") MoveText(record, request::kMergeOption, "N");
+}
+
+// The capture databases keep their notices under ids whose first digit is
+// raised by two.
+void MapNoticeId(std::span<char> record) {
+  const std::string_view db = FieldText(record, request::kDbName);
+  const char merge = CharAt(record, request::kMergeOption);
+  if ((db != "QXRP-ING" && db != "QXRD-ING") || (merge != 'F' && merge != 'P')) return;
+  char& first = FieldSpan(record, request::kTransId)[0];
+  if (first == '0') first = '2';
+  else if (first == '1') first = '3';
+}
+
+std::int32_t WriteTrace(FrontDoor& door, std::span<const char> record) {
+  std::int32_t result = 0;
+  auto writeLine = [&](std::size_t offset, std::size_t width) {
+    std::string line(record.data() + offset, width);
+    line += kLineEnd;
+    const batchrt::StreamResult written = door.trace.Write(door.traceOffset, line);
+    result = written.code;
+    if (written.Done())
+      door.traceOffset += static_cast<std::int64_t>(line.size());
+    else
+      Display({"WRITE-FILE ERROR : ", SignedNineDigits(written.code)});
+  };
+  writeLine(0, kTraceHeadWidth);
+  for (std::size_t i = 0; i < kTraceLines; ++i)
+    writeLine(kTraceHeadWidth + i * kTraceLineWidth, kTraceLineWidth);
+  return result;
+}
+
+std::int32_t Serve(FrontDoor& door, std::span<char> record) {
+  std::int32_t result = 0;
+  CheckList checks;
+  if (!IsEntityCode(FieldText(record, request::kEntity))) checks.Add("RE");
+  const char operation = CharAt(record, request::kOperation);
+  if (!OneOf(operation, "ORSM")) checks.Add("OP");
+  if (!checks.Empty()) {
+    checks.Refuse(record);
+    return result;
+  }
+  const char state = CharAt(record, request::kConnState);
+  if (state != 'R' && state != 'T' && state != 'C') {
+    bool opened = false;
+    result = Open(door, record, opened);
+    if (!opened) return result;
+  }
+  if (state == 'T' || state == 'C') return Close(door, record);
+
+  SetStatus(record, kStatusAccepted);
+  MoveText(record, request::kReturnCodeSet, "00000000");
+  std::span<char> blk(door.block);
+  std::string_view module;
+  switch (operation) {
+    case 'S': module = kStoreModule; break;
+    case 'M': module = kModifyModule; break;
+    default:
+      CheckRetrieval(record, checks);
+      if (!checks.Empty()) {
+        checks.Refuse(record);
+        return result;
+      }
+      MapNoticeId(record);
+      MoveText(blk, block::kOperation, "R");
+      module = kRetrievalModule;
+  }
+  result = batchrt::Call(module, {record, blk});
+  if (Tracing()) result = WriteTrace(door, record);
+  return result;
+}
+
+}  // namespace
+
+std::int32_t QXRBKOVA(batchrt::Parameters parameters) {
+  std::span<char> record = TakeRecord(parameters);
+  const bool console = batchrt::SwitchOn(kConsoleSwitch);
+  if (console) Display({"KOVA-IN :", FieldText(record, request::kRequestHead)});
+  const std::int32_t result = Serve(Door(), record);
+  if (console)
+    Display({"KOVA-OUT:", FieldText(record, request::kReturnCodeShown), ",",
+             FieldText(record, request::kStatus), ",", FieldText(record, request::kData).substr(0, 60)});
+  return result;
+}
+
+}  // namespace bridge

@@ -1,0 +1,121 @@
+// QXRDBRET: serves every retrieval request that the front door passes on.  It
+// sets the block up for the request and dispatches on the entity code; each
+// entity step fetches its rows through Retrieval and hands out one display
+// record per call.  Accepted codes without a step leave the record as the
+// front door set it.
+#include <algorithm>
+#include <array>
+#include <functional>
+
+#include "batchrt/Console.h"
+#include "batchrt/Layout.h"
+#include "batchrt/Numeric.h"
+#include "bridge/Bridge.h"
+#include "bridge/ExchangeBlock.h"
+#include "bridge/Library.h"
+#include "bridge/RequestRecord.h"
+#include "bridge/Retrieval.h"
+
+namespace bridge {
+namespace {
+
+using batchrt::Display;
+using batchrt::FieldText;
+
+std::int32_t g_lastResult = 0;
+
+using EntityStep = void (*)(Retrieval&);
+
+struct EntityEntry {
+  std::string_view code;
+  EntityStep step;
+};
+
+// The entities that retrieve; the steps come with their display records.
+constexpr std::array<EntityEntry, 0> kEntitySteps = {};
+
+bool IsBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+}  // namespace
+
+void Retrieval::CallLibrary(std::string_view table) {
+  std::span<char> blk = area_.block;
+  SetTable(blk, table);
+  if (Tracing()) {
+    Display({"D100-Start"});
+    Display({"TO NKOVA:", FieldText(blk, block::kTracedHeader), ",", FieldText(blk, block::kData).substr(0, 30)});
+  }
+  status_ = kRetrievalWell;
+  g_lastResult = bridge::CallLibrary(blk);
+  const std::int32_t code = BlockReturnCode(blk);
+  const std::string digits = LastFourDigits(code);
+  if (Tracing())
+    Display({"FR NKOVA:", digits, ",", FieldText(blk, block::kRowCount), ",", FieldText(blk, block::kSqlState),
+             ",", FieldText(blk, block::kData).substr(0, 100)});
+  if (code != 0 && digits != "0008") {
+    Display({"NATIVE KOVA ERROR :", digits, "/", FieldText(blk, block::kSqlState), "/ FOR TABLE: ",
+             FieldText(blk, block::kTable)});
+    status_ = kRetrievalLibraryError;
+  }
+  if (Tracing()) Display({"D100-Exit"});
+}
+
+std::size_t Retrieval::RowCount() const {
+  return static_cast<std::size_t>(batchrt::DigitsValue(batchrt::FieldSpan(area_.block, block::kRowCount)));
+}
+
+void Retrieval::MapStatus() {
+  if (status_ == kRetrievalWell) return;
+  bridge::SetStatus(area_.record, kStatusNoRow);
+  if (FieldText(area_.block, block::kRowCount) == "0000")
+    SetReturnCode(area_.record, status_ == kRetrievalNothing ? kRowMissing : kNothingFound);
+  else
+    SetReturnCode(area_.record, LastFourDigits(BlockReturnCode(area_.block)));
+}
+
+std::int32_t LastRetrievalResult() { return g_lastResult; }
+
+Positioned PositionList(const std::vector<std::string>& keys, std::string_view continuation,
+                        char callMode, std::size_t& position) {
+  if (IsBlank(continuation)) {
+    position = 0;
+  } else {
+    const auto found = std::find(keys.begin(), keys.end(), continuation);
+    if (found == keys.end()) return Positioned::kNoSuchKey;
+    position = static_cast<std::size_t>(found - keys.begin()) + 1;
+  }
+  switch (callMode) {
+    case 'P':
+      if (position <= 1) return Positioned::kNothing;
+      --position;
+      return Positioned::kHandOut;
+    case 'C':
+    case 'S':
+      return Positioned::kHandOut;
+    default:
+      if (position == keys.size()) return Positioned::kNothing;
+      ++position;
+      return Positioned::kHandOut;
+  }
+}
+
+std::int32_t QXRDBRET(batchrt::Parameters parameters) {
+  const ModuleArea area = TakeModuleArea(parameters);
+  SetBlockReturnCode(area.block, 0);
+  SetHeaderFromRecord(area.record, area.block);
+  batchrt::MoveText(area.block, block::kOperation, "R");
+  batchrt::MoveText(area.block, block::kKeyOption, " ");
+  const std::string_view entity = FieldText(area.record, request::kEntity);
+  const auto entry = std::find_if(kEntitySteps.begin(), kEntitySteps.end(),
+                                  [&](const EntityEntry& e) { return e.code == entity; });
+  if (entry != kEntitySteps.end()) {
+    Retrieval retrieval(area);
+    entry->step(retrieval);
+    retrieval.MapStatus();
+  }
+  return g_lastResult;
+}
+
+}  // namespace bridge

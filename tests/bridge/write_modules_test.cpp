@@ -1,0 +1,304 @@
+// QXRDBMOD and QXRDBSTO end to end: the transaction record written back to
+// its notice row, and history rows stored, against a real notice database.
+#include <array>
+
+#include "BridgeRun.h"
+#include "support/TestEnv.h"
+#include "bridge/Library.h"
+#include "bridge/TransactionRecord.h"
+
+namespace bridgetest {
+namespace {
+
+namespace request = bridge::request;
+namespace tra = bridge::tra;
+namespace notice = bridge::notice;
+using batchrt::Field;
+using batchrt::FieldText;
+using batchrt::MoveText;
+
+constexpr std::string_view kId = "123456789";
+constexpr std::int32_t kIdValue = 123456789;
+constexpr std::int32_t kCmpNtcId = 0x11223344;
+
+// Columns the record does not carry, which the modify must keep.
+constexpr Field kDAdm{"d_adm", 25, 8};
+constexpr Field kAdm{"adm", 46, 3};
+constexpr Field kPlanId{"plan_id", 104, 5};
+
+using NoticeRow = std::array<char, bridge::kNoticeRowSize>;
+
+NoticeRow StoredNotice() {
+  NoticeRow row;
+  row.fill(' ');
+  bridge::PutInt32(row, notice::kNtcId, kIdValue);
+  bridge::PutInt32(row, notice::kTgtNtcId, 555);
+  bridge::PutInt16(row, notice::kPelNo, 77);
+  bridge::PutInt32(row, notice::kSplNtcId, bridge::kNullInt4);
+  bridge::PutInt32(row, notice::kCmpNtcId, kCmpNtcId);
+  MoveText(row, notice::kNtcType, "G");
+  MoveText(row, kDAdm, "20010203");
+  MoveText(row, kAdm, "F");
+  MoveText(row, kPlanId, "PLAN1");
+  MoveText(row, notice::kDPel, "20100101");
+  MoveText(row, notice::kDStCur, "20110101");
+  MoveText(row, notice::kDRcv, "20120101");
+  MoveText(row, notice::kFBasic, "Y");
+  MoveText(row, notice::kFMod, " ");
+  return row;
+}
+
+// The transaction record as a caller gives it back for the notice.
+std::string ChangedRecord() {
+  std::string r(bridge::kTransactionRecordSize, ' ');
+  std::span<char> rec(r);
+  MoveText(rec, tra::kAdmRefId, "ADMREF-NEW");
+  MoveText(rec, tra::kActCode, "A");
+  MoveText(rec, tra::kStCur, "02");
+  MoveText(rec, tra::kDRcv, "20200505");
+  MoveText(rec, tra::kDRcvIndicator, "V");
+  MoveText(rec, tra::kNtfRsn, "B");
+  MoveText(rec, tra::kDStCur, "00000000");
+  MoveText(rec, tra::kNtcId, kId);
+  MoveText(rec, tra::kFormCode, "032N");
+  MoveText(rec, tra::kFIntExt, "I");
+  MoveText(rec, tra::kProv, "RR9.11");
+  MoveText(rec, tra::kTgtNtcId, "000000444");
+  MoveText(rec, tra::kTgtNtcIdIndicator, "V");
+  MoveText(rec, tra::kNtfOccurs, "1");
+  MoveText(rec, tra::kFAesChar, "Z");
+  MoveText(rec, tra::kPelPart, "B");
+  MoveText(rec, tra::kPelNo, "0042");
+  MoveText(rec, tra::kDPel, "00000000");
+  MoveText(rec, tra::kDUpd, "20210606");
+  MoveText(rec, tra::kStPrv, "01");
+  MoveText(rec, tra::kFAdmProxi, "P");
+  MoveText(rec, tra::kFAaType, "Q");
+  rec[tra::kCmpNtcIdByte.offset] = '\x55';
+  MoveText(rec, tra::kSplNtcId, "000000321");
+  MoveText(rec, tra::kSplNtcIdIndicator, "V");
+  MoveText(rec, tra::kFSpl, "S");
+  MoveText(rec, tra::kFVal, "W");
+  MoveText(rec, tra::kFMod, "I");
+  return r;
+}
+
+class WriteModules : public BridgeRun {
+ protected:
+  void SetUp() override {
+    BridgeRun::SetUp();
+    const NoticeRow row = StoredNotice();
+    ASSERT_EQ(direct_.Request('S', "notice", row), 0) << std::string(direct_.Data().data(), 100);
+    // The run's first request opens an updatable connection, as a retrieval
+    // does before the modify and store that follow it.
+    Request open = NewRequest('O', "SMA");
+    Bridge(open);
+    ASSERT_EQ(open.Get(request::kConnState), "R");
+  }
+
+  // A request of the connected run.
+  Request Next(char operation, std::string_view entity) const {
+    Request r = NewRequest(operation, entity);
+    r.Set(request::kConnState, "R");
+    return r;
+  }
+
+  Request Modify(const std::string& record) {
+    Request r = Next('M', "TRA");
+    r.Set(request::kKeyId, kId);
+    r.Set(request::kData, record);
+    Bridge(r);
+    return r;
+  }
+
+  NoticeRow ReadNotice() {
+    NoticeRow key;
+    key.fill(' ');
+    bridge::PutInt32(key, notice::kNtcId, kIdValue);
+    EXPECT_EQ(direct_.Request('R', "notice", key), 0);
+    NoticeRow row;
+    std::copy_n(direct_.Data().begin(), row.size(), row.begin());
+    return row;
+  }
+};
+
+TEST_F(WriteModules, ModifyWritesTheCarriedColumnsAndKeepsTheRest) {
+  testsupport::ConsoleCapture console;
+  Request r = Modify(ChangedRecord());
+  EXPECT_EQ(r.Get(request::kReturnCode).substr(0, 8), "00000000");
+  EXPECT_EQ(r.Get(request::kStatus), "  ");
+  const NoticeRow row = ReadNotice();
+  const std::vector<std::pair<Field, std::string>> expected = {
+      {notice::kNtcType, "N"},          {notice::kAdmRefId, "ADMREF-NEW          "},
+      {notice::kActCode, "A"},          {notice::kStCur, "02"},
+      {notice::kDRcv, "20200505"},      {notice::kNtfRsn, "B"},
+      {notice::kDStCur, "20110101"},    {notice::kFIntExt, "I"},
+      {notice::kProv, "RR9.11      "},  {notice::kNtfOccurs, "1"},
+      {notice::kFAesChar, "Z"},         {notice::kPelPart, "B"},
+      {notice::kDPel, "20100101"},      {notice::kDUpd, "20210606"},
+      {notice::kStPrv, "01"},           {notice::kFAdmProxi, "P"},
+      {notice::kFAaType, "Q"},          {notice::kFBasic, "Y"},
+      {notice::kFSpl, "S"},             {notice::kFVal, "W"},
+      {notice::kFMod, "I"},             {kDAdm, "20010203"},
+      {kAdm, "F  "},                    {kPlanId, "PLAN1"},
+  };
+  for (const auto& [field, value] : expected) EXPECT_EQ(FieldText(row, field), value) << field.name;
+  EXPECT_EQ(bridge::GetInt32(row, notice::kTgtNtcId), 444);
+  EXPECT_EQ(bridge::GetInt16(row, notice::kPelNo), 42);
+  EXPECT_EQ(bridge::GetInt32(row, notice::kSplNtcId), 321);
+  // Only the lowest-order byte of cmp_ntc_id comes from the record.
+  EXPECT_EQ(bridge::GetInt32(row, notice::kCmpNtcId), 0x11223355);
+  const auto& lines = console.Displays();
+  EXPECT_EQ(lines.front(), "TRANS:" + ChangedRecord());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "RETR KOVA-ERROR:0000"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "MODIFY KOVA-ERROR:0000"), lines.end());
+}
+
+TEST_F(WriteModules, ModifyWithoutIndicatorsOrNumbersStoresNullMarkers) {
+  std::string record = ChangedRecord();
+  std::span<char> rec(record);
+  MoveText(rec, tra::kTgtNtcIdIndicator, " ");  // digits stay in 72-80
+  MoveText(rec, tra::kSplNtcIdIndicator, " ");
+  MoveText(rec, tra::kDRcvIndicator, " ");
+  MoveText(rec, tra::kPelNo, "0000");
+  Modify(record);
+  const NoticeRow row = ReadNotice();
+  EXPECT_EQ(bridge::GetInt32(row, notice::kTgtNtcId), bridge::kNullInt4);
+  EXPECT_EQ(bridge::GetInt32(row, notice::kSplNtcId), bridge::kNullInt4);
+  EXPECT_EQ(bridge::GetInt16(row, notice::kPelNo), bridge::kNullInt2);
+  EXPECT_EQ(FieldText(row, notice::kDRcv), "20120101");
+}
+
+TEST_F(WriteModules, TheBasicNoticeAnswerTurnsIntoTheOppositeFlag) {
+  for (const auto& [answer, stored] :
+       std::vector<std::pair<std::string, std::string>>{{"Y", "N"}, {"N", "Y"}, {" ", "Y"}}) {
+    const NoticeRow before = ReadNotice();
+    std::string record = ChangedRecord();
+    MoveText(std::span<char>(record), tra::kBasicAnswer, answer);
+    Modify(record);
+    const std::string expected = answer == " " ? std::string(FieldText(before, notice::kFBasic)) : stored;
+    EXPECT_EQ(FieldText(ReadNotice(), notice::kFBasic), expected) << "answer '" << answer << "'";
+  }
+}
+
+TEST_F(WriteModules, ModifyKeyFaultsMakeNoLibraryRequest) {
+  testsupport::ConsoleCapture console;
+  Request noKey = Next('M', "TRA");
+  noKey.Set(request::kData, ChangedRecord());
+  Bridge(noKey);
+  EXPECT_EQ(noKey.Get(request::kStatus), "CK");
+  EXPECT_EQ(noKey.Get(request::kReturnCode).substr(0, 8), "00000000");
+
+  std::string other = ChangedRecord();
+  MoveText(std::span<char>(other), tra::kNtcId, "000000001");
+  Request wrongKey = Modify(other);
+  EXPECT_EQ(wrongKey.Get(request::kStatus), "CR");
+  EXPECT_EQ(wrongKey.Get(request::kReturnCode).substr(0, 8), "00000000");
+  for (const std::string& line : console.Displays()) EXPECT_NE(line.substr(0, 5), "RETR ") << line;
+  EXPECT_EQ(FieldText(ReadNotice(), notice::kFMod), " ");
+}
+
+TEST_F(WriteModules, ModifyOfAMissingNoticeAnswersRowMissingAndWritesNothing) {
+  std::string record = ChangedRecord();
+  MoveText(std::span<char>(record), tra::kNtcId, "000000007");
+  Request r = Next('M', "TRA");
+  r.Set(request::kKeyId, "000000007");
+  r.Set(request::kData, record);
+  Bridge(r);
+  EXPECT_EQ(r.Get(request::kReturnCode).substr(0, 4), "0326");
+  EXPECT_EQ(r.Get(request::kStatus), "  ");
+  NoticeRow key;
+  key.fill(' ');
+  bridge::PutInt32(key, notice::kNtcId, 7);
+  direct_.Request('R', "notice", key);
+  EXPECT_EQ(direct_.RowCount(), "0000");
+}
+
+TEST_F(WriteModules, WriteModulesServeOnlyTheirOwnEntity) {
+  for (const auto& [op, entity] : std::vector<std::pair<char, const char*>>{{'M', "SST"}, {'S', "TRA"}}) {
+    testsupport::ConsoleCapture console;
+    Request r = Next(op, entity);
+    r.Set(request::kKeyId, kId);
+    Bridge(r);
+    EXPECT_EQ(r.Get(request::kReturnCode).substr(0, 8), "00000000");
+    EXPECT_EQ(r.Get(request::kStatus), "  ");
+    EXPECT_TRUE(console.Displays().empty());
+  }
+}
+
+std::string HistoryRecord(std::string_view date, std::string_view text) {
+  std::string r(78, ' ');
+  std::span<char> rec(r);
+  MoveText(rec, {"date", 0, 8}, date);
+  MoveText(rec, {"operator", 8, 8}, "QXR-DVER");
+  MoveText(rec, {"status", 16, 2}, "05");
+  MoveText(rec, {"text", 18, 60}, text);
+  return r;
+}
+
+// The key row of every history row of the notice.
+std::array<char, 84> HistoryKey() {
+  std::array<char, 84> key;
+  key.fill(' ');
+  bridge::PutInt32(key, 0, kIdValue);
+  bridge::PutInt16(key, 4, bridge::kNullInt2);
+  return key;
+}
+
+TEST_F(WriteModules, StoreAddsNumberedHistoryRows) {
+  testsupport::ConsoleCapture console;
+  for (const char* text : {"VERIFIED", "VERIFIED AGAIN"}) {
+    Request r = Next('S', "HST");
+    r.Set(request::kKeyId, kId);
+    r.Set(request::kData, HistoryRecord("20261221", text));
+    Bridge(r);
+    EXPECT_EQ(r.Get(request::kReturnCode).substr(0, 8), "00000000");
+    EXPECT_EQ(r.Get(request::kStatus), "  ");
+  }
+  EXPECT_EQ(console.Displays().front(), "HIST:" + HistoryRecord("20261221", "VERIFIED"));
+  const std::array<char, 84> key = HistoryKey();
+  ASSERT_EQ(direct_.Request('R', "history", key), 0);
+  ASSERT_EQ(direct_.RowCount(), "0002");
+  const std::span<const char> rows = direct_.Data();
+  for (std::size_t n = 0; n < 2; ++n) {
+    const std::span<const char> row = rows.subspan(n * 84, 84);
+    EXPECT_EQ(bridge::GetInt32(row, 0), kIdValue);
+    EXPECT_EQ(bridge::GetInt16(row, 4), static_cast<std::int16_t>(n + 1));
+    EXPECT_EQ(FieldText(row, {"oper_id", 6, 8}), "QXR-DVER");
+    EXPECT_EQ(FieldText(row, {"d_hist", 14, 8}), "20261221");
+    EXPECT_EQ(FieldText(row, {"st_cur", 22, 2}), "05");
+  }
+  EXPECT_EQ(FieldText(rows.subspan(84, 84), {"hist_text", 24, 60}).substr(0, 15), "VERIFIED AGAIN ");
+}
+
+TEST_F(WriteModules, StoreWithoutKeyIdAnswersCoAndWritesNothing) {
+  Request r = Next('S', "HST");
+  r.Set(request::kData, HistoryRecord("20261221", "NOT STORED"));
+  Bridge(r);
+  EXPECT_EQ(r.Get(request::kStatus), "CO");
+  EXPECT_EQ(r.Get(request::kReturnCode).substr(0, 8), "00000000");
+  const std::array<char, 84> key = HistoryKey();
+  direct_.Request('R', "history", key);
+  EXPECT_EQ(direct_.RowCount(), "0000");
+}
+
+TEST_F(WriteModules, AStoreOnAReadOnlyConnectionFailsWithTheLibraryError) {
+  Request open = NewRequest('R', "SMA");  // "R" opens read-only
+  Bridge(open);
+  ASSERT_EQ(open.Get(request::kConnState), "R");
+  Request r = Next('S', "HST");
+  r.Set(request::kConnState, "R");
+  r.Set(request::kKeyId, kId);
+  r.Set(request::kData, HistoryRecord("20261221", "REFUSED"));
+  testsupport::ConsoleCapture console;
+  const std::int32_t result = Bridge(r);
+  EXPECT_NE(result, 0);
+  EXPECT_EQ(r.Get(request::kStatus), "* ");
+  EXPECT_EQ(r.Get(request::kReturnCode).substr(0, 4), bridge::LastFourDigits(result));
+  bool shown = false;
+  for (const std::string& line : console.Displays()) shown |= line.rfind("NATIVE KOVA ERROR:", 0) == 0;
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace
+}  // namespace bridgetest
