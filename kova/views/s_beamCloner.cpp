@@ -1,6 +1,6 @@
 #include "s_beamCloner.h"
 
-#include "BeamClone.h"
+#include "CloneOperations.h"
 
 namespace kova {
 
@@ -16,7 +16,7 @@ constexpr ClonerTraits kTraits{
     .targetKeys = kBeamKeys,
     .nullChecks = kNullChecks,
     .parentTable = "geo",
-    .parentKeys = kBeamParentKeys,
+    .parentKeys = kNoticeKey,
 };
 }  // namespace
 

@@ -1,28 +1,23 @@
 #include "strapCloner.h"
 
+#include "CloneOperations.h"
+
 namespace kova {
 
 namespace {
-constexpr std::string_view kKeys[] = {"ntc_id"};
 constexpr CloneNullCheck kNullChecks[] = {
     {"ntc_id", "The input/target ntc_id may not be NULL when cloning the table strap"},
 };
 constexpr ClonerTraits kTraits{
     .className = "CstrapCloner",
-    .sourceKeys = kKeys,
-    .targetKeys = kKeys,
+    .sourceKeys = kNoticeKey,
+    .targetKeys = kNoticeKey,
     .nullChecks = kNullChecks,
     .parentTable = "geo",
-    .parentKeys = kKeys,
+    .parentKeys = kNoticeKey,
 };
 }  // namespace
 
-void CstrapCloner::Clone(CExchangeCracker& block) {
-  Run(block, kTraits, [](kovacls::Cloner& c, const CloneKeys& source, const CloneKeys& target)
-                          -> std::optional<CloneWriteBack> {
-    c.CloneStrap(source.at("ntc_id").ToI4(), target.at("ntc_id").ToI4());
-    return std::nullopt;
-  });
-}
+void CstrapCloner::Clone(CExchangeCracker& block) { Run(block, kTraits, CloneNoticeRows<&kovacls::Cloner::CloneStrap>); }
 
 }  // namespace kova
