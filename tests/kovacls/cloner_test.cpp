@@ -155,6 +155,9 @@ TEST_P(Cloner, CopiesABeamWithItsGroups) {
 }
 
 TEST_P(Cloner, CopiesANoticeUnderANewNumberOrTheGivenOne) {
+  // A link between the notice's two groups follows both copies; a link to
+  // a group of another notice stays as it is.
+  notices_->Raw() << "INSERT INTO grp_lnk (grp_id, lnk_grp_id, ntc_id) VALUES (40, 41, 1), (41, 7, 1)";
   const Variant null = Variant::Null();
   cloner_.CloneNotice(1, null, null, null, null, null);
   ASSERT_EQ(cloner_.NewNoticeId().ToI4(), 3);
@@ -166,6 +169,8 @@ TEST_P(Cloner, CopiesANoticeUnderANewNumberOrTheGivenOne) {
   EXPECT_EQ(Query("SELECT grp_id, seq_no FROM emiss WHERE grp_id > 50 ORDER BY grp_id, seq_no"),
             (Lines{"51 1", "51 2", "52 1"}));
   EXPECT_EQ(Query("SELECT ntc_id, beam_name, grp_id FROM freq WHERE ntc_id = 3"), (Lines{"3 B1 51"}));
+  EXPECT_EQ(Query("SELECT grp_id, lnk_grp_id, ntc_id FROM grp_lnk WHERE grp_id > 50 ORDER BY grp_id"),
+            (Lines{"51 52 3", "52 7 3"}));
   for (std::string table : {"geo", "ngma", "strap", "s_beam"})
     EXPECT_EQ(Count(table + " WHERE ntc_id = 3"), Count(table + " WHERE ntc_id = 1")) << table;
 
