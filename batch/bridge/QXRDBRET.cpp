@@ -11,6 +11,7 @@
 #include "batchrt/Layout.h"
 #include "batchrt/Numeric.h"
 #include "bridge/Bridge.h"
+#include "bridge/EntitySteps.h"
 #include "bridge/ExchangeBlock.h"
 #include "bridge/Library.h"
 #include "bridge/RequestRecord.h"
@@ -31,8 +32,11 @@ struct EntityEntry {
   EntityStep step;
 };
 
-// The entities that retrieve; the steps come with their display records.
-constexpr std::array<EntityEntry, 0> kEntitySteps = {};
+// The entities that retrieve so far; the others come with their display records.
+constexpr std::array<EntityEntry, 2> kEntitySteps = {{
+    {"HST", &RetrieveHistory},
+    {"EAE", &RetrieveAntennaElevations},
+}};
 
 bool IsBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
