@@ -35,16 +35,20 @@ constexpr ClonerEntry kCloners[] = {
 
 }  // namespace
 
-// The component's cloner object is made here; ours cannot fail to be made,
-// where the original's creation could fail as a COM error.
-CCloner::CCloner() : object_(std::make_unique<kovacls::Cloner>()) {}
+CCloner::CCloner() = default;
 
 CCloner::~CCloner() = default;
 
 std::unique_ptr<CCloner> CCloner::Create(const std::string& name) {
   const std::string t = CUtil::ToLower(CUtil::Trim(name));
-  for (const ClonerEntry& c : kCloners)
-    if (c.table == t) return c.make();
+  for (const ClonerEntry& c : kCloners) {
+    if (c.table != t) continue;
+    std::unique_ptr<CCloner> cloner = c.make();
+    // Making our cloner object cannot fail, where the platform's creation
+    // could fail as a COM error.
+    cloner->object_ = std::make_unique<kovacls::Cloner>();
+    return cloner;
+  }
   throw CKovaException("Cloning not implemented for table " + t, "CCloner::Create", -11);
 }
 
@@ -57,6 +61,7 @@ void CCloner::Run(CExchangeCracker& block, const ClonerTraits& traits, const Ope
     } catch (const CKovaException&) {
     }
     if (!table) throw CKovaException("Unknown table :" + block.GetTblName(), where, -10);
+    if (!object_) throw values::ComError(values::kFail, where, "No cloner object: the cloner was not made by Create");
     Block* data = block.GetBlock();
 
     CloneKeys source, target;

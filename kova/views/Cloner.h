@@ -70,7 +70,7 @@ class CCloner {
   void Run(CExchangeCracker& block, const ClonerTraits& traits, const Operation& operation);
 
  private:
-  std::unique_ptr<kovacls::Cloner> object_;  // the component's cloner object
+  std::unique_ptr<kovacls::Cloner> object_;  // the component's cloner object; Create makes it
 };
 
 }  // namespace kova
