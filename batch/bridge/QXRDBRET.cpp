@@ -33,7 +33,8 @@ struct EntityEntry {
 };
 
 // The entities that retrieve so far; the others come with their display records.
-constexpr std::array<EntityEntry, 2> kEntitySteps = {{
+constexpr std::array<EntityEntry, 3> kEntitySteps = {{
+    {"TRA", &RetrieveTransaction},
     {"HST", &RetrieveHistory},
     {"EAE", &RetrieveAntennaElevations},
 }};

@@ -236,6 +236,55 @@ std::string HistoryRecord(std::string_view date, std::string_view text) {
   return r;
 }
 
+TEST_F(WriteModules, TheTransactionRecordCarriesTheNoticeAndItsFirstThreePublications) {
+  for (const char* ref : {"BR-IFIC 2001", "BR-IFIC 2002", "BR-IFIC 2003", "BR-IFIC 2004"}) {
+    std::array<char, 23> pub;
+    pub.fill(' ');
+    bridge::PutInt32(pub, 0, kIdValue);
+    bridge::PutInt16(pub, 4, bridge::kNullInt2);
+    MoveText(pub, {"ssn_ref", 6, 12}, ref);
+    bridge::PutInt16(pub, 18, 7);
+    bridge::PutInt16(pub, 21, bridge::kNullInt2);
+    ASSERT_EQ(direct_.Request('S', "pub_ssn", pub), 0) << std::string(direct_.Data().data(), 80);
+  }
+  Request r = Next('R', "TRA");
+  r.Set(request::kKeyId, "");
+  Bridge(r);
+  ASSERT_EQ(r.Get(request::kReturnCode).substr(0, 8), "00000000");
+  EXPECT_EQ(r.Get(request::kKeyId), kId);
+  const std::string record = r.Get({"TRA", 26, bridge::kTransactionRecordSize});
+  const std::vector<std::pair<Field, std::string>> expected = {
+      {tra::kNtcId, std::string(kId)},  {tra::kNtcKind, "S"},        {tra::kFormCode, "032G"},
+      {tra::kDRcv, "20120101"},         {tra::kDRcvIndicator, "V"},  {tra::kDStCur, "20110101"},
+      {tra::kTgtNtcId, "000000555"},    {tra::kTgtNtcIdIndicator, "V"},
+      {tra::kSplNtcId, "000000000"},    {tra::kSplNtcIdIndicator, " "},
+      {tra::kPelNo, "0077"},            {tra::kDPel, "20100101"},     {tra::kDUpd, "00000000"},
+      {{"1st ssn_ref", 83, 12}, "BR-IFIC 2001"}, {{"1st ssn_no", 95, 4}, "0007"},
+      {{"3rd ssn_ref", 115, 12}, "BR-IFIC 2003"}, {{"indicators", 198, 3}, "VVV"},
+      {{"zeros", 171, 9}, "000000000"},
+  };
+  for (const auto& [field, value] : expected) EXPECT_EQ(FieldText(record, field), value) << field.name;
+  EXPECT_EQ(record[169], '\x44');  // the lowest-order byte of cmp_ntc_id
+
+  // Written back unchanged, the record leaves the notice row as it was.
+  const NoticeRow before = ReadNotice();
+  Request m = Next('M', "TRA");
+  m.Set(request::kKeyId, kId);
+  m.Set(request::kData, record);
+  Bridge(m);
+  EXPECT_EQ(m.Get(request::kReturnCode).substr(0, 4), "0000");
+  const NoticeRow after = ReadNotice();
+  EXPECT_EQ(std::string(after.data(), after.size()), std::string(before.data(), before.size()));
+}
+
+TEST_F(WriteModules, ATransactionOfAMissingNoticeAnswersRowMissing) {
+  Request r = Next('R', "TRA");
+  r.Set(request::kTransId, "000000007");
+  Bridge(r);
+  EXPECT_EQ(r.Get(request::kReturnCode).substr(0, 4), "0326");
+  EXPECT_EQ(r.Get(request::kStatus), "Y ");
+}
+
 // The key row of every history row of the notice.
 std::array<char, 84> HistoryKey() {
   std::array<char, 84> key;
