@@ -101,8 +101,12 @@ TEST_P(Clone, CopiesEachTableUnderTheTargetKey) {
     std::map<std::string, std::string> expected = Read(k.table, sourceKey), copy = Read(k.table, copyKey);
     ASSERT_EQ(copy.count("#"), 0u) << copy["#"];
     for (const auto& [column, value] : k.target) {
-      if (value.kind == Value::Int) EXPECT_EQ(copy[column], std::to_string(value.i)) << column;
-      if (value.kind == Value::Text) EXPECT_EQ(copy[column].substr(0, value.s.size()), value.s) << column;
+      if (value.kind == Value::Int) {
+        EXPECT_EQ(copy[column], std::to_string(value.i)) << column;
+      }
+      if (value.kind == Value::Text) {
+        EXPECT_EQ(copy[column].substr(0, value.s.size()), value.s) << column;
+      }
       copy.erase(column), expected.erase(column);
     }
     if (!k.writtenBack.empty()) copy.erase(k.writtenBack), expected.erase(k.writtenBack);
@@ -163,7 +167,9 @@ TEST_P(Clone, RefusesWithTheTextsAndCodesOfEachCloner) {
     const std::string log = kovatest::LoggedBy([&] { rc = Request(k.table, k.source, k.target); });
     EXPECT_EQ(rc, k.code);
     EXPECT_EQ(c_.Error(), k.text);
-    if (!k.logged.empty()) EXPECT_NE(log.find("CKovaException caught in " + k.logged), std::string::npos) << log;
+    if (!k.logged.empty()) {
+      EXPECT_NE(log.find("CKovaException caught in " + k.logged), std::string::npos) << log;
+    }
   }
   // Nothing was copied.
   for (const std::string table : {"ngma", "strap", "s_beam", "e_ant", "grp"})
