@@ -121,4 +121,27 @@ std::shared_ptr<kovacls::Database> NoticeDb::Open(bool readOnly) const {
 
 soci::session& NoticeDb::Raw() { return *raw_; }
 
+std::vector<std::string> RowsAsText(soci::session& sql, const std::string& query) {
+  std::vector<std::string> out;
+  soci::rowset<soci::row> rows = sql.prepare << query;
+  for (const soci::row& r : rows) {
+    std::string line;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      if (i) line += ' ';
+      if (r.get_indicator(i) == soci::i_null) {
+        line += "-";
+        continue;
+      }
+      switch (r.get_properties(i).get_data_type()) {
+        case soci::dt_string: line += r.get<std::string>(i); break;
+        case soci::dt_integer: line += std::to_string(r.get<int>(i)); break;
+        case soci::dt_long_long: line += std::to_string(r.get<long long>(i)); break;
+        default: line += std::to_string(static_cast<long long>(r.get<double>(i))); break;
+      }
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
 }  // namespace kovatest

@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <soci/soci.h>
 
@@ -34,6 +35,10 @@ class TempDir {
 // Points ODBCINI at a file in `dir` and registers a data source there.
 void RegisterDataSource(const std::string& odbcIni, const std::string& name, const std::string& driver,
                         const std::vector<std::pair<std::string, std::string>>& entries);
+
+// The rows of a query, one text per row: the columns separated by blanks, a
+// NULL as "-", a floating-point value as its whole part.
+std::vector<std::string> RowsAsText(soci::session& sql, const std::string& query);
 
 class NoticeDb {
  public:

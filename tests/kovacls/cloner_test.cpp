@@ -43,23 +43,7 @@ class Cloner : public ::testing::TestWithParam<schema::Engine> {
   }
 
   Lines Query(const std::string& sql) {
-    Lines out;
-    soci::rowset<soci::row> rows = notices_->Raw().prepare << sql;
-    for (const soci::row& r : rows) {
-      std::string line;
-      for (std::size_t i = 0; i < r.size(); ++i) {
-        if (i) line += ' ';
-        if (r.get_indicator(i) == soci::i_null) line += "-";
-        else switch (r.get_properties(i).get_data_type()) {
-            case soci::dt_string: line += r.get<std::string>(i); break;
-            case soci::dt_integer: line += std::to_string(r.get<int>(i)); break;
-            case soci::dt_long_long: line += std::to_string(r.get<long long>(i)); break;
-            default: line += std::to_string(static_cast<long long>(r.get<double>(i))); break;
-          }
-      }
-      out.push_back(line);
-    }
-    return out;
+    return kovatest::RowsAsText(notices_->Raw(), sql);
   }
   long long Count(const std::string& table) {
     long long n = 0;

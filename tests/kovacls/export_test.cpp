@@ -50,23 +50,7 @@ class NoticeExport : public ::testing::Test {
 
   // The rows of a query on the target, one text per row.
   std::vector<std::string> Target(const std::string& sql) {
-    std::vector<std::string> out;
-    soci::rowset<soci::row> rows = to_.Raw().prepare << sql;
-    for (const soci::row& r : rows) {
-      std::string line;
-      for (std::size_t i = 0; i < r.size(); ++i) {
-        if (i) line += ' ';
-        if (r.get_indicator(i) == soci::i_null) line += "-";
-        else switch (r.get_properties(i).get_data_type()) {
-            case soci::dt_string: line += r.get<std::string>(i); break;
-            case soci::dt_integer: line += std::to_string(r.get<int>(i)); break;
-            case soci::dt_long_long: line += std::to_string(r.get<long long>(i)); break;
-            default: line += std::to_string(r.get<double>(i)); break;
-          }
-      }
-      out.push_back(line);
-    }
-    return out;
+    return kovatest::RowsAsText(to_.Raw(), sql);
   }
   using Lines = std::vector<std::string>;
 
