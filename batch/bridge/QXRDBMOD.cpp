@@ -38,7 +38,7 @@ struct TextMove {
 };
 
 // The text columns the record writes back, in the order of the notice row.
-constexpr std::array<TextMove, 20> kTextMoves = {{
+const std::array<TextMove, 20> kTextMoves = {{
     {tra::kFormKind, notice::kNtcType, When::kAlways, {}},
     {tra::kAdmRefId, notice::kAdmRefId, When::kAlways, {}},
     {tra::kActCode, notice::kActCode, When::kAlways, {}},

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "batchrt/Layout.h"
+#include "facts/tables.h"
 
 namespace bridge {
 
@@ -48,37 +49,44 @@ inline constexpr Field kSplNtcIdIndicator{"indicator of spl_ntc_id", 214, 1};
 inline constexpr Field kFMod{"f_mod", 215, 1};
 }  // namespace tra
 
+// The notice row block, as the library's table facts lay it out; the size is
+// fixed for the buffers that hold a row (a test checks it against the facts).
 inline constexpr std::size_t kNoticeRowSize = 133;
 
-// Columns of the notice row block; the integer columns by offset.
 namespace notice {
 using batchrt::Field;
-inline constexpr std::size_t kNtcId = 0;        // int4
-inline constexpr std::size_t kTgtNtcId = 53;    // int4
-inline constexpr std::size_t kPelNo = 65;       // int2
-inline constexpr std::size_t kSplNtcId = 100;   // int4
-inline constexpr std::size_t kCmpNtcId = 116;   // int4
-inline constexpr Field kNtcType{"ntc_type", 4, 1};
-inline constexpr Field kAdmRefId{"adm_ref_id", 5, 20};
-inline constexpr Field kProv{"prov", 33, 12};
-inline constexpr Field kActCode{"act_code", 45, 1};
-inline constexpr Field kNtfOccurs{"ntf_occurs", 52, 1};
-inline constexpr Field kDRcv{"d_rcv", 57, 8};
-inline constexpr Field kPelPart{"pel_part", 67, 1};
-inline constexpr Field kDPel{"d_pel", 68, 8};
-inline constexpr Field kDUpd{"d_upd", 76, 8};
-inline constexpr Field kFBasic{"f_basic", 84, 1};
-inline constexpr Field kFIntExt{"f_int_ext", 85, 1};
-inline constexpr Field kNtfRsn{"ntf_rsn", 86, 1};
-inline constexpr Field kStCur{"st_cur", 87, 2};
-inline constexpr Field kDStCur{"d_st_cur", 89, 8};
-inline constexpr Field kStPrv{"st_prv", 97, 2};
-inline constexpr Field kFSpl{"f_spl", 99, 1};
-inline constexpr Field kFAaType{"f_aa_type", 114, 1};
-inline constexpr Field kFAdmProxi{"f_adm_proxi", 115, 1};
-inline constexpr Field kFVal{"f_val", 130, 1};
-inline constexpr Field kFMod{"f_mod", 131, 1};
-inline constexpr Field kFAesChar{"f_aes_char", 132, 1};
+// A column of the notice row block, where the facts put it.
+inline Field Column(std::string_view name) {
+  const schema::Column* c = schema::kNotice.Find(name);
+  return {c->name, static_cast<std::size_t>(schema::kNotice.Offset(name)), static_cast<std::size_t>(c->width)};
+}
+// The integer columns by offset.
+inline const std::size_t kNtcId = Column("ntc_id").offset;
+inline const std::size_t kTgtNtcId = Column("tgt_ntc_id").offset;
+inline const std::size_t kPelNo = Column("pel_no").offset;
+inline const std::size_t kSplNtcId = Column("spl_ntc_id").offset;
+inline const std::size_t kCmpNtcId = Column("cmp_ntc_id").offset;
+inline const Field kNtcType = Column("ntc_type");
+inline const Field kAdmRefId = Column("adm_ref_id");
+inline const Field kProv = Column("prov");
+inline const Field kActCode = Column("act_code");
+inline const Field kNtfOccurs = Column("ntf_occurs");
+inline const Field kDRcv = Column("d_rcv");
+inline const Field kPelPart = Column("pel_part");
+inline const Field kDPel = Column("d_pel");
+inline const Field kDUpd = Column("d_upd");
+inline const Field kFBasic = Column("f_basic");
+inline const Field kFIntExt = Column("f_int_ext");
+inline const Field kNtfRsn = Column("ntf_rsn");
+inline const Field kStCur = Column("st_cur");
+inline const Field kDStCur = Column("d_st_cur");
+inline const Field kStPrv = Column("st_prv");
+inline const Field kFSpl = Column("f_spl");
+inline const Field kFAaType = Column("f_aa_type");
+inline const Field kFAdmProxi = Column("f_adm_proxi");
+inline const Field kFVal = Column("f_val");
+inline const Field kFMod = Column("f_mod");
+inline const Field kFAesChar = Column("f_aes_char");
 }  // namespace notice
 
 }  // namespace bridge

@@ -37,10 +37,10 @@ struct TextCopy {
   Field to;    // in the record
 };
 
-constexpr std::array<TextCopy, 15> kTextCopies = {{
+const std::array<TextCopy, 15> kTextCopies = {{
     {notice::kAdmRefId, tra::kAdmRefId}, {notice::kActCode, tra::kActCode},
     {notice::kStCur, tra::kStCur},       {notice::kNtfRsn, tra::kNtfRsn},
-    {notice::kFIntExt, tra::kFIntExt},   {{"prov, first 8", 33, 8}, tra::kProv},
+    {notice::kFIntExt, tra::kFIntExt},   {{"prov, first 8", notice::kProv.offset, 8}, tra::kProv},
     {notice::kNtfOccurs, tra::kNtfOccurs}, {notice::kFAesChar, tra::kFAesChar},
     {notice::kPelPart, tra::kPelPart},   {notice::kStPrv, tra::kStPrv},
     {notice::kFAdmProxi, tra::kFAdmProxi}, {notice::kFAaType, tra::kFAaType},
@@ -54,7 +54,7 @@ struct DateCopy {
   Field indicator;  // width 0: none
 };
 
-constexpr std::array<DateCopy, 4> kDateCopies = {{
+const std::array<DateCopy, 4> kDateCopies = {{
     {notice::kDRcv, tra::kDRcv, tra::kDRcvIndicator},
     {notice::kDStCur, tra::kDStCur, {}},
     {notice::kDPel, tra::kDPel, {}},

@@ -122,3 +122,14 @@ TEST(EntityCodes, QualifiersPerEntityFollowTheMergeOptionForAssignments) {
 }
 
 }  // namespace
+
+// The notice row that the bridge reads and writes is the library's own:
+// its size and the offsets it moves by come from the table facts.
+TEST(NoticeRowLayout, IsTheLibrarysNoticeRowBlock) {
+  EXPECT_EQ(bridge::kNoticeRowSize, static_cast<std::size_t>(schema::kNotice.RowSize()));
+  EXPECT_EQ(bridge::notice::kTgtNtcId, 53u);
+  EXPECT_EQ(bridge::notice::kCmpNtcId, 116u);
+  EXPECT_EQ(bridge::notice::kDRcv.offset, 57u);
+  EXPECT_EQ(bridge::notice::kFAesChar.offset, 132u);
+  EXPECT_EQ(bridge::notice::kProv.width, 12u);
+}
