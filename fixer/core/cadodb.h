@@ -1,0 +1,66 @@
+// One connection of the repair tool to a database.
+//
+// A connection opens either a notice file (`DBName`, a SQLite file here) or a
+// data source of the ODBC registry (`DsName`), found the way the library finds
+// its data sources: the registry says where the database is (a SQLite file, or
+// a PostgreSQL server and database), and the session itself is SOCI's native
+// one.  The object owns its session; it stays open until the object is
+// released or replaced.  No SQL text is ever built from a name or a path here.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <soci/soci.h>
+
+namespace fixer {
+
+class Messages;
+
+// Whether a text may stand as a data-source name, or as a value, in the
+// registry: no control character, none of the registry's delimiters, no
+// blank at either end (the registry would drop it).
+bool RegistryNameAllowed(std::string_view name);
+bool RegistryValueAllowed(std::string_view value);
+
+class cadodb {
+ public:
+  cadodb() = default;
+  cadodb(cadodb&&) noexcept = default;
+  cadodb& operator=(cadodb&&) noexcept = default;
+  ~cadodb();
+
+  // Path of a notice file.
+  std::string DBName;
+  // Data-source name of the registry; empty for a file opened directly.
+  std::string DsName;
+  // User id of a data-source connection (the server's login).
+  std::string username;
+
+  // Opens the file `DBName`.  An empty name raises 0x80040201 "Missing
+  // database name" (source "cadodb:OpenADOConnection"); a file that does not
+  // exist or is no database raises the opening failure.  Never creates a file.
+  void OpenADOConnection();
+  // Opens the data source `DsName` of the registry, as `username` when it is
+  // not empty.  The password is never passed: libpq takes it from ~/.pgpass.
+  void OpenIngresAdoConnection();
+  // Registers `DsName` ("SPACEDSN" when empty) in the registry for the file
+  // `DBName`, for the current user.  Reports its own failures through
+  // `messages` ("Unable to create temp DSN:  Database name is missing.",
+  // "Create Temp DSN Failed") and returns whether it registered.
+  bool AddTempODBCDsn(Messages& messages);
+
+  // Whether a session is open.
+  bool IsOpen() const { return sql_ != nullptr; }
+  // The open session; raises 0x80040202 "No database is open" when none is.
+  soci::session& Cn();
+  // Whether the database is reached through one of the server data sources:
+  // the last three characters of `DsName` are exactly "ING".
+  bool IsIngres() const;
+
+ private:
+  std::unique_ptr<soci::session> sql_;
+};
+
+}  // namespace fixer
