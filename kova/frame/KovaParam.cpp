@@ -95,3 +95,7 @@ void CKovaParam::CommitTrans() {
 void CKovaParam::Rollback() {
   Logged("Rollback", [&] { transaction_->Rollback(); });
 }
+
+void CKovaParam::EndRequest() {
+  Logged("EndRequest", [&] { transaction_->EndRequest(); });
+}

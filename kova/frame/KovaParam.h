@@ -37,6 +37,9 @@ class CKovaParam {
   void BeginTrans();
   void CommitTrans();
   void Rollback();
+  // A writing request has released its table objects, which committed its
+  // rows: a failed commit is raised here as that request's failure.
+  void EndRequest();
 
  private:
   CKovaParam() = default;

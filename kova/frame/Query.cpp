@@ -54,25 +54,42 @@ void RetrieveData(CExchangeCracker& c) {
   c.PutNbrRows(count);
 }
 
+// A writing request: its table objects are gone before it reports success,
+// so that the last of them has committed the request's rows.  A failed
+// commit is the request's error, also in place of a failure of a later row:
+// the rows before that row, which the caller would take as stored, are not.
+template <typename Body>
+void Writing(Body&& body) {
+  try {
+    body();
+  } catch (...) {
+    CKovaParam::Instance().EndRequest();
+    throw;
+  }
+  CKovaParam::Instance().EndRequest();
+}
+
 void StoreData(CExchangeCracker& c) {
   CKovaParam::Instance().SetConnection(c.GetConnectId(), false);
-  std::unique_ptr<kova::CTable> t = Made(c, "StoreData");
-  const std::string table = c.GetTblName();
-  const bool checkParent = CUtil::ToUpper(std::string(1, c.GetMergeOption())) == "T";
-  if (checkParent && CUtil::Trim(table) != "notice" && !t->CheckParent(c.GetBlock()))
-    throw CKovaException("Integrity rule broken while trying to add a record in the " + table + " table.",
-                         "StoreDate", -12);
-  c.PutNbrRows(t->AddRows(c.GetBlock()));
+  Writing([&] {
+    std::unique_ptr<kova::CTable> t = Made(c, "StoreData");
+    const std::string table = c.GetTblName();
+    const bool checkParent = CUtil::ToUpper(std::string(1, c.GetMergeOption())) == "T";
+    if (checkParent && CUtil::Trim(table) != "notice" && !t->CheckParent(c.GetBlock()))
+      throw CKovaException("Integrity rule broken while trying to add a record in the " + table + " table.",
+                           "StoreDate", -12);
+    c.PutNbrRows(t->AddRows(c.GetBlock()));
+  });
 }
 
 void UpdateData(CExchangeCracker& c) {
   CKovaParam::Instance().SetConnection(c.GetConnectId(), false);
-  Made(c, "UpdateData")->UpdateRow(c.GetBlock());
+  Writing([&] { Made(c, "UpdateData")->UpdateRow(c.GetBlock()); });
 }
 
 void EraseData(CExchangeCracker& c) {
   CKovaParam::Instance().SetConnection(c.GetConnectId(), false);
-  Made(c, "EraseData")->RemoveRow(c.GetBlock());
+  Writing([&] { Made(c, "EraseData")->RemoveRow(c.GetBlock()); });
 }
 
 void CloneData(CExchangeCracker& c) {
@@ -84,10 +101,12 @@ void CloneData(CExchangeCracker& c) {
 
 void RenumSeqNo(CExchangeCracker& c) {
   CKovaParam::Instance().SetConnection(c.GetConnectId(), true);
-  // Renumbering always goes through the table's own class.
-  std::unique_ptr<kova::CTable> t = kova::CreateTable(c.GetTblName(), ' ');
-  if (!t) throw CKovaException("Out of memory", "RenumSeqNo", -1);
-  t->RenumSeqNo(c.GetBlock());
+  Writing([&] {
+    // Renumbering always goes through the table's own class.
+    std::unique_ptr<kova::CTable> t = kova::CreateTable(c.GetTblName(), ' ');
+    if (!t) throw CKovaException("Out of memory", "RenumSeqNo", -1);
+    t->RenumSeqNo(c.GetBlock());
+  });
 }
 
 }  // namespace

@@ -37,4 +37,9 @@ void Transaction::CommitTrans() { Selected(kSource).Session(kSource)->CommitExpl
 
 void Transaction::Rollback() { Selected(kSource).Session(kSource)->RollbackExplicit(kSource); }
 
+void Transaction::EndRequest() {
+  // A connection closed meanwhile has reported its own failure at its close.
+  if (database_ && database_->IsOpen()) database_->Session(kSource)->Check(kSource);
+}
+
 }  // namespace kovacls

@@ -10,6 +10,11 @@
 // one.  RequestFlag records what kind of request selected the database (true
 // for the reading and the whole-notice requests); the component's
 // transactions do not depend on it.
+//
+// EndRequest is called by a request that wrote once it has released its
+// table objects: the last of them committed the request transaction, and a
+// commit that failed is raised here, as that request's own failure, rather
+// than by the next call on the connection.
 #pragma once
 
 #include <memory>
@@ -32,6 +37,7 @@ class Transaction {
   void BeginTrans();
   void CommitTrans();
   void Rollback();
+  void EndRequest();
 
  private:
   Transaction() = default;
