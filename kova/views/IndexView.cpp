@@ -206,6 +206,15 @@ void IndexView<Base>::GetRow(int, void*, Block*) {
   throw Refusal(kNotImplemented, "GetRow");
 }
 
+bool SearchNoticeKind(kovacls::TableObject& object, char keyOption) {
+  const std::vector<Variant> space = {Variant::Text("G"), Variant::Text("N")};
+  switch (keyOption) {
+    case 'A': object.Search("ntc_type", kovacls::Compare::OneOf, space); return true;
+    case 'B': object.Search("ntc_type", kovacls::Compare::NoneOf, space); return true;
+    default: return false;
+  }
+}
+
 template class IndexView<CTable>;
 template class IndexView<CfreqTbl>;
 template class IndexView<CgrpTbl>;

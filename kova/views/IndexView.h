@@ -80,6 +80,12 @@ struct ViewTraits {
   std::span<const OperationText> texts;
 };
 
+// Narrows a search of a table with an ntc_type column to the notice kind a
+// key option names: "A" space notices (ntc_type "G" or "N"), "B" earth
+// notices (any other type, or none), as a transaction record tells the two
+// apart.  Returns false, narrowing nothing, for any other key option.
+bool SearchNoticeKind(kovacls::TableObject& object, char keyOption);
+
 template <class Base>
 class IndexView : public Base {
  public:

@@ -4,11 +4,13 @@
 // picks the searched column and the result row, and the search row is
 // written and read in that same result row: for "S" and "E" the search
 // value lies at byte 6 of row 1, for the others at byte 0.  The key option
-// narrows the search to space ("A") or earth ("B") notices.
+// narrows the search to space ("A": ntc_type "G" or "N") or earth ("B":
+// any other type) notices.
 //
 // A search value matches its column as a key matches (texts right-trimmed
-// and in any case); a NULL one matches every row.  The matches come ordered
-// by the searched column, then by ntc_id.
+// and in any case); the longitude search "L" instead finds every notice at
+// or above its longitude.  A NULL value matches every row.  The matches come
+// ordered by the searched column, then by ntc_id.
 #include "com_elInx.h"
 
 #include "ExchangeCracker.h"
@@ -91,16 +93,12 @@ void Ccom_elInxTbl::Init(Block* block, bool) {
     GetRowField(1, std::string(column), value, block);
     g_Log.Write("Function : <Ccom_elInxTbl::Init> - Index value = " + (value.IsNull() ? std::string() : value.ToText()),
                 1);
-    object.Search(column, kovacls::Compare::Equal, value);
-    std::string noticeType;
-    switch (c.GetKeyOption()) {
-      case 'A': noticeType = "S"; break;
-      case 'B': noticeType = "E"; break;
-      case ' ': break;
-      default: throw CKovaException("Invalid key option", "Ccom_elInxTbl::Init", -3);
-    }
-    // An empty notice type restricts nothing.
-    object.Search("ntc_type", kovacls::Compare::Equal, Variant::Text(noticeType));
+    // The longitude search starts at its value and goes east; the others
+    // match their value.
+    object.Search(column, via == 'L' ? kovacls::Compare::AtLeast : kovacls::Compare::Equal, value);
+    const char key = c.GetKeyOption();
+    if (!SearchNoticeKind(object, key) && key != ' ')
+      throw CKovaException("Invalid key option", "Ccom_elInxTbl::Init", -3);
     object.Open({Variant::Null()});
   });
 }

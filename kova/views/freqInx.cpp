@@ -1,8 +1,8 @@
 // "freq" by frequency range: the assignments (grp_id, seq_no; six bytes a
 // row) whose band overlaps the range from freq_min to freq_max of block
 // row 1, which is laid out as a freq row block.  emi_rcp of row 1 ("E" or
-// "R", in either case) and the key option ("A" space notices, "B" earth
-// notices) narrow the search when given.  The bands come ordered by their
+// "R", in either case) and the key option ("A" space notices, ntc_type "G"
+// or "N"; "B" earth notices, any other type) narrow the search when given.  The bands come ordered by their
 // lower edge, so that a caller paging through a wide range can start the
 // next page at the last band it saw.
 //
@@ -78,24 +78,20 @@ void CfreqInxTbl::Init(Block* block, bool) {
       throw CKovaException("The freq_max field cannot be NULL when querying the frequency table by index",
                            "CfreqInxTbl::Init", -3);
     const std::string key = CUtil::ToUpper(CUtil::Trim(std::string(1, c.GetKeyOption())));
-    Variant noticeType = Variant::Null();
-    if (key == "A")
-      noticeType = Variant::Text("S");
-    else if (key == "B")
-      noticeType = Variant::Text("E");
-    else if (!key.empty())
+    if (!key.empty() && key != "A" && key != "B")
       throw CKovaException(key + " is an invalid QX-KEY-OPTION when querying the freq table by index",
                            "CfreqInxTbl::Init", -3);
+    const std::string noticeKind = key == "A" ? "G, N" : key == "B" ? "not G, N" : "";
     CfreqTbl::GetRowField(1, "emi_rcp", emiRcp, block);
     CheckEmiRcp(emiRcp, "CfreqInxTbl::Init");
     g_Log.Write("Function : <CfreqInxTbl::Init> - Index value\nfreq_min = " + Shown(lowest) + "\nfreq_max = " +
-                    Shown(highest) + "\nntc_type = " + Shown(noticeType) + "\nemi_rcp = " + Shown(emiRcp),
+                    Shown(highest) + "\nntc_type = " + noticeKind + "\nemi_rcp = " + Shown(emiRcp),
                 1);
     // A band overlaps the range when it starts at or below its top and ends
     // at or above its bottom; the first condition orders the bands.
     object.Search("freq_min", kovacls::Compare::AtMost, highest);
     object.Search("freq_max", kovacls::Compare::AtLeast, lowest);
-    object.Search("ntc_type", kovacls::Compare::Equal, noticeType);
+    if (!key.empty()) SearchNoticeKind(object, key[0]);
     object.Search("emi_rcp", kovacls::Compare::Equal, emiRcp);
     object.Open({Variant::Null(), Variant::Null()});
   });

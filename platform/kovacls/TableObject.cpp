@@ -114,8 +114,11 @@ void TableObject::Open(const std::vector<Variant>& keys) {
   for (std::size_t k = 0; k < keys.size(); ++k)
     if (restricting & (1u << k)) types.push_back(match[k].type);
   std::vector<detail::TableShape::SearchTerm> terms;
-  for (const Condition& c : search_)
-    if (c.restricts) terms.push_back({c.column, c.how}), types.push_back(c.value.type);
+  for (const Condition& c : search_) {
+    if (!c.restricts) continue;
+    terms.push_back({c.column, c.how, c.values.size()});
+    for (const Slot& v : c.values) types.push_back(v.type);
+  }
   selection_.reset();
   Fetched(false);
   try {
@@ -126,7 +129,8 @@ void TableObject::Open(const std::vector<Variant>& keys) {
     for (std::size_t k = 0; k < keys.size(); ++k)
       if (restricting & (1u << k)) (*lease)->params[p++] = match[k];
     for (const Condition& c : search_)
-      if (c.restricts) (*lease)->params[p++] = c.value;
+      if (c.restricts)
+        for (const Slot& v : c.values) (*lease)->params[p++] = v;
     selection_ = std::move(lease);
     selectionDone_ = false;
     Fetched((*selection_)->Execute());
@@ -140,8 +144,26 @@ void TableObject::Search(std::string_view column, Compare how, const Variant& va
   constexpr std::string_view where = "KOVACLS.TableObject::Search";
   const int i = shape_->Find(column);
   if (i < 0) Raise(Error::UnknownColumn, where, TableText(facts_) + " has no column " + std::string(column));
+  if (how == Compare::OneOf || how == Compare::NoneOf)
+    Raise(Error::InvalidArgument, where, TableText(facts_) + ": a list condition takes a list of values");
+  Condition c{i, how, std::vector<Slot>(1), false};
+  c.restricts = MatchSlot(shape_->ColumnAt(i), value, c.values[0], where, facts_);
+  search_.push_back(std::move(c));
+}
+
+void TableObject::Search(std::string_view column, Compare how, const std::vector<Variant>& values) {
+  constexpr std::string_view where = "KOVACLS.TableObject::Search";
+  const int i = shape_->Find(column);
+  if (i < 0) Raise(Error::UnknownColumn, where, TableText(facts_) + " has no column " + std::string(column));
+  if (how != Compare::OneOf && how != Compare::NoneOf)
+    Raise(Error::InvalidArgument, where, TableText(facts_) + ": only OneOf and NoneOf take a list of values");
   Condition c{i, how, {}, false};
-  c.restricts = MatchSlot(shape_->ColumnAt(i), value, c.value, where, facts_);
+  // A value that would not restrict (NULL, blank) names no row to match.
+  for (const Variant& value : values) {
+    Slot slot;
+    if (MatchSlot(shape_->ColumnAt(i), value, slot, where, facts_)) c.values.push_back(std::move(slot));
+  }
+  c.restricts = !c.values.empty();
   search_.push_back(std::move(c));
 }
 

@@ -45,8 +45,10 @@
 // any columns of the table, set before Open and kept for every Open after:
 // a column equal to a value (a text matched as text keys are), at most a
 // value or at least a value.  A NULL value, a blank text or a zero date does
-// not restrict, as in Open.  The rows of a search come ordered by the column
-// of its first condition (NULLs first), then as every selection is ordered.
+// not restrict, as in Open.  A column can also be asked to equal one of a
+// list of values, or none of them (a NULL column equals none); an empty list
+// does not restrict.  The rows of a search come ordered by the column of its
+// first condition (NULLs first), then as every selection is ordered.
 //
 //   t.Search("freq_min", Compare::AtMost, Variant::R8(11800));
 //   t.Search("freq_max", Compare::AtLeast, Variant::R8(11700));
@@ -75,8 +77,9 @@ class Lease;
 
 class TableObject;
 
-// How a search condition compares a column with its value.
-enum class Compare { Equal, AtMost, AtLeast };
+// How a search condition compares a column with its value (its values for
+// OneOf and NoneOf).
+enum class Compare { Equal, AtMost, AtLeast, OneOf, NoneOf };
 
 class RowObject {
  public:
@@ -115,6 +118,8 @@ class TableObject {
   // A condition for the Opens to come; the value is converted to the
   // column's type at once (a failed conversion is the conversion's error).
   void Search(std::string_view column, Compare how, const values::Variant& value);
+  // A condition on a list of values: Compare::OneOf or Compare::NoneOf.
+  void Search(std::string_view column, Compare how, const std::vector<values::Variant>& values);
   bool IsEOF() const;
   void Move(std::string_view how);  // "NEXT"
   RowObject* GetCurrentRow();
@@ -138,7 +143,7 @@ class TableObject {
   struct Condition {
     int column;
     Compare how;
-    detail::Slot value;  // in the form the column is compared in
+    std::vector<detail::Slot> values;  // in the form the column is compared in
     bool restricts;
   };
 

@@ -112,19 +112,32 @@ const std::string& TableShape::Select(unsigned restricting) {
 }
 
 const std::string& TableShape::Search(unsigned restricting, const std::vector<SearchTerm>& terms, int orderColumn) {
-  static constexpr std::string_view kOperator[] = {" = ", " <= ", " >= "};
+  static constexpr std::string_view kOperator[] = {" = ", " <= ", " >= ", " IN ", " NOT IN "};
   std::string signature = std::to_string(restricting) + " " + std::to_string(orderColumn);
   for (const SearchTerm& t : terms)
-    signature += " " + std::to_string(t.column) + std::string(kOperator[static_cast<int>(t.how)]);
+    signature += " " + std::to_string(t.column) + std::string(kOperator[static_cast<int>(t.how)]) +
+                 std::to_string(t.values);
   auto it = searches_.find(signature);
   if (it != searches_.end()) return it->second;
   // Texts compare by their key expression, so that the column's index
   // serves the search as it serves a key.
   std::string where = KeyWhere(restricting);
-  for (std::size_t i = 0; i < terms.size(); ++i) {
+  std::size_t p = 0;
+  for (const SearchTerm& t : terms) {
     where += where.empty() ? " WHERE " : " AND ";
-    where += schema::KeyExpression(ColumnAt(terms[i].column)) + std::string(kOperator[static_cast<int>(terms[i].how)]) +
-             Param("s", i);
+    const std::string column = schema::KeyExpression(ColumnAt(t.column));
+    const std::string_view op = kOperator[static_cast<int>(t.how)];
+    if (t.how != Compare::OneOf && t.how != Compare::NoneOf) {
+      where += column + std::string(op) + Param("s", p++);
+      continue;
+    }
+    std::string list;
+    for (std::size_t v = 0; v < t.values; ++v) list += (v ? ", " : "") + Param("s", p++);
+    // A NULL column equals none of the values.
+    if (t.how == Compare::NoneOf)
+      where += "(" + column + " IS NULL OR " + column + std::string(op) + "(" + list + "))";
+    else
+      where += column + std::string(op) + "(" + list + ")";
   }
   std::string sql = "SELECT " + std::string(engine_.RowIdColumn()) + ", " + columnList_ + " FROM " +
                     Quote(facts_.name) + where + " ORDER BY " + schema::KeyExpression(ColumnAt(orderColumn)) +

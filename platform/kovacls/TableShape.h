@@ -53,11 +53,12 @@ class TableShape {
   // Keys whose bit is set restrict the selection, in key order.
   const std::string& Select(unsigned restricting);
   // A search (TableObject::Search): as Select, and then each condition of
-  // `terms` restricts, with one parameter each in that order; the rows are
+  // `terms` restricts, with its parameters in that order; the rows are
   // ordered by `orderColumn` first, then as Select orders them.
   struct SearchTerm {
     int column;
     Compare how;
+    std::size_t values;  // parameters of the condition: 1, or its list's length
   };
   const std::string& Search(unsigned restricting, const std::vector<SearchTerm>& terms, int orderColumn);
   const std::string& Insert() const { return insert_; }

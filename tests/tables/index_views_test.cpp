@@ -215,11 +215,12 @@ TEST_P(IndexViews, KeyViewsListTheKeysBelowTheirParentWhateverTheListedKeyHolds)
 }
 
 // com_el: each via option searches its column, as text keys match (any
-// case, trailing blanks aside), the key option narrows to space or earth
-// notices, and the matches come ordered by the searched column, then by
-// notice.
+// case, trailing blanks aside), the longitude search from its value east,
+// the key option narrows to space (ntc_type "G" or "N") or earth notices
+// (any other type, or none), and the matches come ordered by the searched
+// column, then by notice.
 TEST_P(IndexViews, TheNoticeSearchFindsEachColumnAndNarrowsByNoticeType) {
-  Insert("com_el", {{"ntc_id", Value::I(11)}, {"ntc_type", Value::T("S")}, {"adm", Value::T("F")},
+  Insert("com_el", {{"ntc_id", Value::I(11)}, {"ntc_type", Value::T("G")}, {"adm", Value::T("F")},
                     {"ntwk_org", Value::T("Abc")}, {"tgt_ntc_id", Value::I(500)}, {"d_rcv", Value::T("2001-12-21")},
                     {"ntf_rsn", Value::T("N")}, {"sat_name", Value::T("Sat-One")}, {"long_nom", Value::R(12.5)},
                     {"st_cur", Value::T("AB")}});
@@ -227,10 +228,14 @@ TEST_P(IndexViews, TheNoticeSearchFindsEachColumnAndNarrowsByNoticeType) {
                     {"ntwk_org", Value::T("Xyz")}, {"tgt_ntc_id", Value::I(500)}, {"ntf_rsn", Value::T("A")},
                     {"sat_name", Value::T("Sat-One")}, {"stn_name", Value::T("Earth")},
                     {"long_nom", Value::R(-7.25)}, {"st_cur", Value::T("AB")}});
-  Insert("com_el", {{"ntc_id", Value::I(13)}, {"ntc_type", Value::T("S")}, {"adm", Value::T("F")},
+  Insert("com_el", {{"ntc_id", Value::I(13)}, {"ntc_type", Value::T("N")}, {"adm", Value::T("F")},
                     {"ntwk_org", Value::T("Abc")}, {"tgt_ntc_id", Value::I(600)}, {"d_rcv", Value::T("2002-01-02")},
                     {"ntf_rsn", Value::T("M")}, {"sat_name", Value::T("Two")}, {"stn_name", Value::T("earth")},
                     {"long_nom", Value::R(12.5)}, {"st_cur", Value::T("CD")}});
+  // An earth notice whose type letter is "S", and one with no type at all.
+  Insert("com_el", {{"ntc_id", Value::I(14)}, {"ntc_type", Value::T("S")}, {"tgt_ntc_id", Value::I(700)},
+                    {"sat_name", Value::T("Three")}, {"long_nom", Value::R(20.5)}, {"st_cur", Value::T("EF")}});
+  Insert("com_el", {{"ntc_id", Value::I(15)}, {"long_nom", Value::R(40)}});
   struct Case {
     char via, key;
     Row search;
@@ -239,17 +244,26 @@ TEST_P(IndexViews, TheNoticeSearchFindsEachColumnAndNarrowsByNoticeType) {
   } cases[] = {
       {'A', ' ', {{"st_cur", Value::T("AB")}}, {11, 12}, RowBytes().T("AB", 2).T("20011221", 8).I32(11).b},
       {'A', 'A', {{"st_cur", Value::T("ab")}}, {11}, {}},
+      {'A', 'B', {{"st_cur", Value::T("EF")}}, {14}, {}},
       {'R', ' ', {{"tgt_ntc_id", Value::I(500)}}, {11, 12}, RowBytes().I32(500).I32(11).b},
       {'R', 'B', {{"tgt_ntc_id", Value::I(500)}}, {12}, {}},
+      {'R', 'A', {{"tgt_ntc_id", Value::I(700)}}, {}, {}},
       // NULL searches every row.
-      {'R', ' ', {{"tgt_ntc_id", Value::N()}}, {11, 12, 13}, {}},
-      {'L', ' ', {{"long_nom", Value::R(12.5)}}, {11, 13},
+      {'R', ' ', {{"tgt_ntc_id", Value::N()}}, {15, 11, 12, 13, 14}, {}},
+      {'L', ' ', {{"long_nom", Value::R(12.5)}}, {11, 13, 14, 15},
        RowBytes().R32(12.5f).T("F", 3).T("Abc", 3).T("Sat-One", 20).T("N", 1).I32(11).b},
+      // From a longitude between stations: the next ones east, in order.
+      {'L', ' ', {{"long_nom", Value::R(15.0)}}, {14, 15}, {}},
+      {'L', 'A', {{"long_nom", Value::R(10.0)}}, {11, 13}, {}},
+      {'L', 'B', {{"long_nom", Value::R(-10.0)}}, {12, 14, 15}, {}},
+      {'L', ' ', {{"long_nom", Value::R(40.5)}}, {}, {}},
       {'S', ' ', {{"sat_name", Value::T("sat-one")}}, {11, 12}, RowBytes().T("F", 3).T("Abc", 3).T("Sat-One", 20).I32(11).b},
       {'E', ' ', {{"stn_name", Value::T("EARTH")}}, {12, 13},
        RowBytes().T("G", 3).T("Xyz", 3).T("Earth", 20).R32(-7.25f).T("Sat-One", 20).T("A", 1).I32(12).b},
       {'E', 'A', {{"stn_name", Value::T("Earth")}}, {13}, {}},
       {'S', 'B', {{"sat_name", Value::T("Two")}}, {}, {}},
+      {'S', 'A', {{"sat_name", Value::T("Three")}}, {}, {}},
+      {'S', 'B', {{"sat_name", Value::T("Three")}}, {14}, {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(1, k.via) + "/" + k.key + "/" + k.search[0].first);
@@ -277,10 +291,11 @@ TEST_P(IndexViews, TheFrequencyViewListsTheBandsThatOverlapTheRange) {
     int ntc, grp, seq;
     double lo, hi;
     const char *type, *emi;
-  } bands[] = {{1, 10, 1, 100, 110, "S", "E"},
-               {1, 10, 2, 150, 250, "S", "R"},
-               {2, 20, 1, 300, 310, "E", "E"},
-               {1, 20, 2, 90, 95, "S", "E"},
+  } bands[] = {{1, 10, 1, 100, 110, "G", "E"},
+               {1, 10, 2, 150, 250, "N", "R"},
+               // An earth notice of type "S": key option "A" must not take it.
+               {2, 20, 1, 300, 310, "S", "E"},
+               {1, 20, 2, 90, 95, "G", "E"},
                {2, 30, 1, 200, 200.5, "E", "R"}};
   for (const Band& b : bands)
     Insert("freq", {{"ntc_id", Value::I(b.ntc)}, {"emi_rcp", Value::T(b.emi)}, {"grp_id", Value::I(b.grp)},
