@@ -50,7 +50,7 @@ std::string FourDigits(std::int16_t value) {
 void PutKeyRow(Retrieval& retrieval, std::string_view noticeId, std::int16_t seqNo) {
   std::array<char, kHistoryRowSize> key;
   key.fill(' ');
-  PutInt32(key, 0, static_cast<std::int32_t>(batchrt::DigitsValue(std::span<const char>(noticeId))));
+  PutInt32(key, 0, retrieval.KeyValue(noticeId));
   PutInt16(key, kSeqNoOffset, seqNo);
   PutRowOne(retrieval.Block(), key);
 }

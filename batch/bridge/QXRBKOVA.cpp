@@ -91,7 +91,9 @@ void SetConnectionHeader(std::span<const char> record, std::span<char> blk, char
 
 void CreateTraceFile(FrontDoor& door) {
   batchrt::ByteStreamFile::Delete(kTraceFile);
-  const batchrt::StreamResult created = door.trace.Create(kTraceFile);
+  // Made anew or not at all: a file or link that reappeared after the delete
+  // is never written through.
+  const batchrt::StreamResult created = door.trace.CreateNew(kTraceFile);
   door.traceOffset = 0;
   if (!created.Done()) {
     char detail[4];
@@ -170,13 +172,11 @@ void MapNoticeId(std::span<char> record) {
   else if (first == '1') first = '3';
 }
 
-std::int32_t WriteTrace(FrontDoor& door, std::span<const char> record) {
-  std::int32_t result = 0;
+void WriteTrace(FrontDoor& door, std::span<const char> record) {
   auto writeLine = [&](std::size_t offset, std::size_t width) {
     std::string line(record.data() + offset, width);
     line += kLineEnd;
     const batchrt::StreamResult written = door.trace.Write(door.traceOffset, line);
-    result = written.code;
     if (written.Done())
       door.traceOffset += static_cast<std::int64_t>(line.size());
     else
@@ -185,7 +185,6 @@ std::int32_t WriteTrace(FrontDoor& door, std::span<const char> record) {
   writeLine(0, kTraceHeadWidth);
   for (std::size_t i = 0; i < kTraceLines; ++i)
     writeLine(kTraceHeadWidth + i * kTraceLineWidth, kTraceLineWidth);
-  return result;
 }
 
 std::int32_t Serve(FrontDoor& door, std::span<char> record) {
@@ -224,7 +223,8 @@ std::int32_t Serve(FrontDoor& door, std::span<char> record) {
       module = kRetrievalModule;
   }
   result = batchrt::Call(module, {record, blk});
-  if (Tracing()) result = WriteTrace(door, record);
+  // The trace never changes what the request answers.
+  if (Tracing()) WriteTrace(door, record);
   return result;
 }
 

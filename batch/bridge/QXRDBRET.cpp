@@ -39,15 +39,25 @@ constexpr std::array<EntityEntry, 3> kEntitySteps = {{
     {"EAE", &RetrieveAntennaElevations},
 }};
 
-bool IsBlank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
-
 }  // namespace
+
+std::int32_t Retrieval::KeyValue(std::string_view digits) {
+  if (IsDigits(digits)) return static_cast<std::int32_t>(batchrt::DigitsValue(std::span<const char>(digits)));
+  if (!IsSpaces(digits)) keyNamesNoRow_ = true;
+  return 0;
+}
 
 void Retrieval::CallLibrary(std::string_view table) {
   std::span<char> blk = area_.block;
   SetTable(blk, table);
+  if (keyNamesNoRow_) {
+    // The key names no row: the answer of a key that matches nothing.
+    keyNamesNoRow_ = false;
+    status_ = kRetrievalWell;
+    SetBlockReturnCode(blk, 0);
+    batchrt::MoveText(blk, block::kRowCount, "0000");
+    return;
+  }
   if (Tracing()) {
     Display({"D100-Start"});
     Display({"TO NKOVA:", FieldText(blk, block::kTracedHeader), ",", FieldText(blk, block::kData).substr(0, 30)});
@@ -84,7 +94,7 @@ std::int32_t LastRetrievalResult() { return g_lastResult; }
 
 Positioned PositionList(const std::vector<std::string>& keys, std::string_view continuation,
                         char callMode, std::size_t& position) {
-  if (IsBlank(continuation)) {
+  if (IsSpaces(continuation)) {
     position = 0;
   } else {
     const auto found = std::find(keys.begin(), keys.end(), continuation);
@@ -98,7 +108,7 @@ Positioned PositionList(const std::vector<std::string>& keys, std::string_view c
       return Positioned::kHandOut;
     case 'C':
     case 'S':
-      return Positioned::kHandOut;
+      return position == 0 ? Positioned::kNothing : Positioned::kHandOut;
     default:
       if (position == keys.size()) return Positioned::kNothing;
       ++position;

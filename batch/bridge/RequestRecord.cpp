@@ -27,6 +27,14 @@ bool IsEntityCode(std::string_view code) {
   return std::find(kEntityCodes.begin(), kEntityCodes.end(), code) != kEntityCodes.end();
 }
 
+bool IsDigits(std::string_view field) {
+  return !field.empty() && std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsSpaces(std::string_view field) {
+  return std::all_of(field.begin(), field.end(), [](char c) { return c == ' '; });
+}
+
 std::optional<std::string_view> AllowedQualifiers(std::string_view entity,
                                                   char mergeOption) {
   if (entity == "SAS" || entity == "EAS")

@@ -106,6 +106,11 @@ inline constexpr std::array<std::string_view, 29> kEntityCodes = {
 
 bool IsEntityCode(std::string_view code);
 
+// Whether a digit field of the caller (notice id, KEY-ID, a key) holds
+// digits only.  A field that is neither digits nor spaces names no row.
+bool IsDigits(std::string_view field);
+bool IsSpaces(std::string_view field);
+
 // The qualifiers an entity allows, for a given merge option; nullopt when the
 // entity takes any qualifier that the qualifier check accepts.
 std::optional<std::string_view> AllowedQualifiers(std::string_view entity,

@@ -30,6 +30,11 @@ class Retrieval {
   char Status() const { return status_; }
   void SetStatus(char status) { status_ = status; }
 
+  // The value of a digit field of the caller for a key row: spaces are 0.  A
+  // field that is neither digits nor spaces names no row, and the next
+  // library call then answers as for a key that matches nothing.
+  std::int32_t KeyValue(std::string_view digits);
+
   // Calls the library with the key row already in the block; a code whose
   // absolute value ends in 0008 (data part full) is served from the rows the
   // block holds, any other non-zero code is a library error.
@@ -44,6 +49,7 @@ class Retrieval {
  private:
   ModuleArea area_;
   char status_ = kRetrievalWell;
+  bool keyNamesNoRow_ = false;
 };
 
 // The result of the module's last kvQuery call in this run (0 before any).
@@ -55,7 +61,8 @@ enum class Positioned { kHandOut, kNothing, kNoSuchKey };
 // Finds `continuation` among `keys` (spaces: before the first row) and moves
 // by `callMode`: "P" back one, "C" and "S" stay, any other mode on one.  At
 // either end the answer is kNothing and the position stays on the row that
-// was handed out last.
+// was handed out last; "C", "S" and "P" before the first row name no row and
+// answer kNothing at position 0, where nothing is handed out.
 Positioned PositionList(const std::vector<std::string>& keys, std::string_view continuation,
                         char callMode, std::size_t& position);
 

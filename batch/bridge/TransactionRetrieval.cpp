@@ -138,7 +138,7 @@ void PutNoticeKey(Retrieval& retrieval, std::size_t rowSize) {
   std::array<char, kNoticeRowSize> key;
   key.fill(' ');
   const std::string_view id = FieldText(retrieval.Record(), request::kTransId);
-  PutInt32(key, 0, static_cast<std::int32_t>(batchrt::DigitsValue(std::span<const char>(id))));
+  PutInt32(key, 0, retrieval.KeyValue(id));
   if (rowSize == kPubRowSize) PutInt16(key, 4, kNullInt2);
   PutRowOne(retrieval.Block(), std::span<const char>(key.data(), rowSize));
 }

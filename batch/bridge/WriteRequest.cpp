@@ -14,12 +14,15 @@ using batchrt::FieldText;
 std::optional<std::string_view> StartWrite(ModuleArea area, std::string_view entity,
                                            std::string_view startLine, std::string_view keyFault) {
   if (FieldText(area.record, request::kEntity) != entity) {
-    SetReturnCode(area.record, kRowHandedOut);
+    // A write the module does not serve is refused, never reported as done.
+    SetStatus(area.record, kStatusRefused);
+    batchrt::MoveText(area.record, request::kErrorList, "RE");
     return std::nullopt;
   }
   if (Tracing()) Display({startLine});
   const std::string_view keyId = FieldText(area.record, request::kKeyId);
-  if (keyId == "         ") {
+  // "12345678I" must not be read as 123456789: only digits name a notice.
+  if (!IsDigits(keyId)) {
     FinishWrite(area.record, keyFault, 0);
     return std::nullopt;
   }

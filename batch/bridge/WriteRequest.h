@@ -29,7 +29,8 @@ struct LibraryAnswer {
 
 // The start of a write module: with switch 3 the start line, then the key id.
 // nullopt when the request ends here: an entity other than the module's own
-// answers "0000" with no library request; a key id of spaces is `keyFault`.
+// is refused ("P ", list "RE") with no library request; a key id that is not
+// nine digits (spaces, or any other character) is `keyFault`.
 std::optional<std::string_view> StartWrite(ModuleArea area, std::string_view entity,
                                            std::string_view startLine, std::string_view keyFault);
 

@@ -32,6 +32,14 @@ StreamResult ByteStreamFile::Create(const std::string& path) {
   return {};
 }
 
+StreamResult ByteStreamFile::CreateNew(const std::string& path) {
+  if (fd_ >= 0) Close();
+  // O_EXCL also refuses a symbolic link of the name, dangling or not.
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd_ < 0) return Failed(errno);
+  return {};
+}
+
 StreamResult ByteStreamFile::Open(const std::string& path) {
   if (fd_ >= 0) Close();
   fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);

@@ -30,6 +30,9 @@ class ByteStreamFile {
   // Creates the file anew (emptied when it exists) for reading and writing;
   // others may open it at the same time.
   StreamResult Create(const std::string& path);
+  // Creates a file that does not exist yet, for reading and writing, with
+  // mode 0644 at most; fails when anything (a file, a link) has the name.
+  StreamResult CreateNew(const std::string& path);
   // Opens an existing file for reading and writing.
   StreamResult Open(const std::string& path);
   // Writes all of `bytes` at `offset`.

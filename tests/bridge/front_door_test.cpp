@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 #include "BridgeRun.h"
 #include "support/TestEnv.h"
 #include "batchrt/Switches.h"
@@ -199,6 +201,27 @@ TEST_F(FrontDoor, SwitchThreeTracesEachModuleRequestInSixHundredEightBytes) {
   r.Set(request::kConnState, " ");
   Bridge(r);
   EXPECT_EQ(ReadFile(File("KOVATRAC.OUT")).size(), 608u);
+}
+
+// The trace file is made anew by each open: never written through a link
+// or a file that took its name, and readable by others at most.
+TEST_F(FrontDoor, TheTraceFileIsCreatedAnewNeverThroughALinkWithModeAtMost0644) {
+  batchrt::SetSwitches(SwitchesOn({3}));
+  const std::string target = File("elsewhere");
+  { std::ofstream(target) << "KEEP"; }
+  std::filesystem::create_symlink(target, File("KOVATRAC.OUT"));
+  const mode_t oldMask = ::umask(0);
+  testsupport::ConsoleCapture console;
+  Request r = NewRequest('R', "SMA");
+  Bridge(r);
+  ::umask(oldMask);
+  EXPECT_EQ(ReadFile(target), "KEEP");
+  const std::filesystem::path trace = File("KOVATRAC.OUT");
+  ASSERT_FALSE(std::filesystem::is_symlink(trace));
+  EXPECT_EQ(std::filesystem::file_size(trace), 608u);
+  struct stat st {};
+  ASSERT_EQ(::stat(trace.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777 & ~0644, 0u) << std::oct << (st.st_mode & 07777);
 }
 
 TEST_F(FrontDoor, SwitchThreeShowsTheOpensLibraryLines) {

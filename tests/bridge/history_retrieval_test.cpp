@@ -71,6 +71,33 @@ TEST_F(HistoryRetrieval, ANoticeWithoutHistoryAnswersNothingFound) {
   EXPECT_EQ(Next('N').substr(0, 7), "0307,Y ");
 }
 
+// Before the first row "C", "S" and "P" name no row: nothing is handed out,
+// not even what the data area held from another request.
+TEST_F(HistoryRetrieval, CurrentOrPreviousBeforeTheFirstRowHandsOutNothing) {
+  for (char mode : {'C', 'S', 'P'}) {
+    run_.Set(request::kHstContinuation, "");
+    run_.Set(request::kData, "OLD DATA");
+    EXPECT_EQ(Next(mode).substr(0, 7), "0307,Y ") << mode;
+    EXPECT_EQ(run_.Get({"data", 26, 8}), "OLD DATA") << mode;
+    EXPECT_EQ(run_.Get(request::kHstContinuation), "    ") << mode;
+  }
+}
+
+// A notice id with a character other than a digit names no notice, however
+// its characters would read as digits ("I" is 0x49).
+TEST_F(HistoryRetrieval, ANoticeIdThatIsNotDigitsAnswersAsAMissingNotice) {
+  for (const char* id : {"12345678I", "1234567 9"}) {
+    run_.Set(request::kTransId, id);
+    run_.Set(request::kHstContinuation, "");
+    EXPECT_EQ(Next('N').substr(0, 7), "0307,Y ") << id;
+  }
+  Request tra = NewRequest('R', "TRA");
+  tra.Set(request::kTransId, "12345678I");
+  Bridge(tra);
+  EXPECT_EQ(tra.Get(request::kReturnCodeShown), "0326");
+  EXPECT_EQ(tra.Get(request::kStatus), "Y ");
+}
+
 TEST_F(HistoryRetrieval, AntennaElevationsAlwaysEndInTheLibrarysUnknownTableError) {
   testsupport::ConsoleCapture console;
   Request r = NewRequest('R', "EAE");

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "BridgeRun.h"
+#include "batchrt/Switches.h"
 #include "support/TestEnv.h"
 #include "bridge/Library.h"
 #include "bridge/TransactionRecord.h"
@@ -214,16 +215,21 @@ TEST_F(WriteModules, ModifyOfAMissingNoticeAnswersRowMissingAndWritesNothing) {
   EXPECT_EQ(direct_.RowCount(), "0000");
 }
 
-TEST_F(WriteModules, WriteModulesServeOnlyTheirOwnEntity) {
+// A write of an entity the module does not serve is refused, not reported
+// as done, and reaches no table.
+TEST_F(WriteModules, WriteModulesRefuseAnEntityTheyDoNotServe) {
   for (const auto& [op, entity] : std::vector<std::pair<char, const char*>>{{'M', "SST"}, {'S', "TRA"}}) {
     testsupport::ConsoleCapture console;
     Request r = Next(op, entity);
     r.Set(request::kKeyId, kId);
+    r.Set(request::kData, ChangedRecord());
     Bridge(r);
     EXPECT_EQ(r.Get(request::kReturnCode).substr(0, 8), "00000000");
-    EXPECT_EQ(r.Get(request::kStatus), "  ");
+    EXPECT_EQ(r.Get(request::kStatus), "P ");
+    EXPECT_EQ(r.Get(request::kErrorList), "RE" + std::string(58, ' '));
     EXPECT_TRUE(console.Displays().empty());
   }
+  EXPECT_EQ(FieldText(ReadNotice(), notice::kFMod), " ");
 }
 
 std::string HistoryRecord(std::string_view date, std::string_view text) {
@@ -331,22 +337,56 @@ TEST_F(WriteModules, StoreWithoutKeyIdAnswersCoAndWritesNothing) {
   EXPECT_EQ(direct_.RowCount(), "0000");
 }
 
-TEST_F(WriteModules, AStoreOnAReadOnlyConnectionFailsWithTheLibraryError) {
-  Request open = NewRequest('R', "SMA");  // "R" opens read-only
-  Bridge(open);
-  ASSERT_EQ(open.Get(request::kConnState), "R");
-  Request r = Next('S', "HST");
-  r.Set(request::kConnState, "R");
-  r.Set(request::kKeyId, kId);
-  r.Set(request::kData, HistoryRecord("20261221", "REFUSED"));
-  testsupport::ConsoleCapture console;
-  const std::int32_t result = Bridge(r);
-  EXPECT_NE(result, 0);
-  EXPECT_EQ(r.Get(request::kStatus), "* ");
-  EXPECT_EQ(r.Get(request::kReturnCode).substr(0, 4), bridge::LastFourDigits(result));
-  bool shown = false;
-  for (const std::string& line : console.Displays()) shown |= line.rfind("NATIVE KOVA ERROR:", 0) == 0;
-  EXPECT_TRUE(shown);
+// The front door answers what the store answered, with the trace on or off:
+// a written trace never turns a failure into 0.
+TEST_F(WriteModules, AStoreOnAReadOnlyConnectionFailsWithTheLibraryErrorTracedOrNot) {
+  for (bool traced : {false, true}) {
+    SCOPED_TRACE(traced ? "switch 3 on" : "switch 3 off");
+    batchrt::Switches switches;
+    switches.Set(3, traced);
+    batchrt::SetSwitches(switches);
+    Request open = NewRequest('R', "SMA");  // "R" opens read-only
+    Bridge(open);
+    ASSERT_EQ(open.Get(request::kConnState), "R");
+    Request r = Next('S', "HST");
+    r.Set(request::kKeyId, kId);
+    r.Set(request::kData, HistoryRecord("20261221", "REFUSED"));
+    testsupport::ConsoleCapture console;
+    const std::int32_t result = Bridge(r);
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(r.Get(request::kStatus), "* ");
+    EXPECT_EQ(r.Get(request::kReturnCode).substr(0, 4), bridge::LastFourDigits(result));
+    bool shown = false;
+    for (const std::string& line : console.Displays()) shown |= line.rfind("NATIVE KOVA ERROR:", 0) == 0;
+    EXPECT_TRUE(shown);
+  }
+  batchrt::SetSwitches({});
+}
+
+// A KEY-ID that is not nine digits names no notice: the write answers as
+// for a missing key and writes nothing.
+TEST_F(WriteModules, AKeyIdThatIsNotDigitsIsAKeyFault) {
+  struct Case {
+    char operation;
+    const char* entity;
+    const char* keyId;
+    const char* status;
+  } cases[] = {
+      {'S', "HST", "12345678I", "CO"}, {'S', "HST", " 23456789", "CO"}, {'S', "HST", "12345678-", "CO"},
+      {'M', "TRA", "12345678I", "CK"}, {'M', "TRA", "1234 6789", "CK"},
+  };
+  for (const Case& c : cases) {
+    Request r = Next(c.operation, c.entity);
+    r.Set(request::kKeyId, c.keyId);
+    r.Set(request::kData, c.operation == 'S' ? HistoryRecord("20261221", "NOT STORED") : ChangedRecord());
+    Bridge(r);
+    EXPECT_EQ(r.Get(request::kStatus), c.status) << c.keyId;
+    EXPECT_EQ(r.Get(request::kReturnCode).substr(0, 8), "00000000") << c.keyId;
+  }
+  const std::array<char, 84> key = HistoryKey();
+  direct_.Request('R', "history", key);
+  EXPECT_EQ(direct_.RowCount(), "0000");
+  EXPECT_EQ(FieldText(ReadNotice(), notice::kFMod), " ");
 }
 
 }  // namespace
