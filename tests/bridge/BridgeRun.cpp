@@ -83,15 +83,7 @@ std::int32_t BridgeRun::Bridge(Request& request) {
 }
 
 Request BridgeRun::NewRequest(char operation, std::string_view entity) const {
-  Request r;
-  r.Set(bridge::request::kTransId, "123456789");
-  r.Set(bridge::request::kOperation, std::string_view(&operation, 1));
-  r.Set(bridge::request::kEntity, entity);
-  r.Set(bridge::request::kCallMode, "N");
-  r.Set(bridge::request::kMergeOption, "N");
-  r.Set(bridge::request::kYnFlag, "Y");
-  r.Set(bridge::request::kDbName, kDataSource);
-  return r;
+  return RequestFor(operation, entity);
 }
 
 }  // namespace bridgetest

@@ -48,6 +48,20 @@ class DirectBlock {
   bridge::ExchangeBlock blk_;
 };
 
+// A request record of the test's run, not yet connected: notice 123456789,
+// call mode "N", merge option "N", flag "Y", the test's data source.
+inline Request RequestFor(char operation, std::string_view entity) {
+  Request r;
+  r.Set(bridge::request::kTransId, "123456789");
+  r.Set(bridge::request::kOperation, std::string_view(&operation, 1));
+  r.Set(bridge::request::kEntity, entity);
+  r.Set(bridge::request::kCallMode, "N");
+  r.Set(bridge::request::kMergeOption, "N");
+  r.Set(bridge::request::kYnFlag, "Y");
+  r.Set(bridge::request::kDbName, kDataSource);
+  return r;
+}
+
 class BridgeRun : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -1,0 +1,141 @@
+// The retrieval frame against answers of the fake library: the data part
+// full with rows, a library error on one table, the blocks sent, and the
+// over-limit codes of each entity's list.
+#include <array>
+
+#include "FakeRun.h"
+#include "support/TestEnv.h"
+
+namespace bridgetest {
+namespace {
+
+namespace request = bridge::request;
+using batchrt::MoveText;
+
+constexpr std::size_t kHistoryRowSize = 84;
+
+// History rows of a notice, with their seq_no.
+std::string HistoryRows(std::int32_t notice, std::initializer_list<int> seqNos) {
+  std::string rows;
+  for (int seq : seqNos)
+    rows += Rows(1, kHistoryRowSize, [&](std::size_t, std::span<char> row) {
+      bridge::PutInt32(row, 0, notice);
+      bridge::PutInt16(row, 4, static_cast<std::int16_t>(seq));
+      MoveText(row, {"oper_id", 6, 8}, "QXR-DVER");
+      MoveText(row, {"d_hist", 14, 8}, "20261221");
+      MoveText(row, {"hist_text", 24, 60}, "TEXT " + std::to_string(seq));
+    });
+  return rows;
+}
+
+// The index view's rows: one 2-byte seq_no each.
+std::string SeqNoRows(std::size_t count) {
+  return Rows(count, 2, [](std::size_t n, std::span<char> row) {
+    bridge::PutInt16(row, 0, static_cast<std::int16_t>(n));
+  });
+}
+
+// The module keeps its lists for the run, which is the test program's: each
+// test asks for a notice of its own.
+using FakeLibrary = FakeRun;
+
+TEST_F(FakeLibrary, AFullDataPartIsServedFromTheRowsItHolds) {
+  Script("history", 'I', -8, 3, SeqNoRows(3));
+  ScriptRows("history", ' ', kHistoryRowSize, HistoryRows(1, {1}));
+  testsupport::ConsoleCapture console;
+  Request r = NewRequest('R', "HST");
+  r.Set(request::kTransId, "000000001");
+  Bridge(r);
+  EXPECT_EQ(r.Get(request::kReturnCodeShown), "0000");
+  EXPECT_EQ(r.Get(request::kStatus), "  ");
+  EXPECT_EQ(r.Get({"hist_text", 26 + 18, 6}), "TEXT 1");
+  for (const std::string& line : console.Displays()) EXPECT_EQ(line.find("NATIVE"), std::string::npos) << line;
+}
+
+TEST_F(FakeLibrary, ALibraryErrorOnOneTableIsShownAndAnsweredWithItsCode) {
+  const std::string text = "Connection id not registered.\n";
+  Script("history", 'I', -9, text.size(), text);
+  testsupport::ConsoleCapture console;
+  Request r = NewRequest('R', "HST");
+  r.Set(request::kTransId, "000000002");
+  r.Set(request::kData, "UNTOUCHED");
+  Bridge(r);
+  EXPECT_EQ(r.Get(request::kReturnCodeShown), "0009");
+  EXPECT_EQ(r.Get(request::kStatus), "Y ");
+  EXPECT_EQ(r.Get({"data", 26, 9}), "UNTOUCHED");
+  ASSERT_EQ(console.Displays().size(), 1u);
+  EXPECT_EQ(console.Displays()[0].substr(0, 24), "NATIVE KOVA ERROR :0009/");
+}
+
+// What the bridge sends: the header from the request, the entity's table,
+// via and key options, and its key row with the other columns spaces, NULL
+// markers in the open integer keys and spaces after the row.
+TEST_F(FakeLibrary, TheBlockSentCarriesTheKeyRowAndSpacesBehindIt) {
+  ScriptRows("history", 'I', 2, SeqNoRows(2));
+  ScriptRows("history", ' ', kHistoryRowSize, HistoryRows(3, {1}));
+  Request r = NewRequest('R', "HST");
+  r.Set(request::kTransId, "000000003");
+  r.Set(request::kMergeOption, "P");
+  Bridge(r);
+  const std::vector<std::string> sent = Retrievals();
+  ASSERT_EQ(sent.size(), 2u);
+  const std::string& list = sent[0];
+  EXPECT_EQ(list.substr(0, 23), "000000003RHISTORY   I P");
+  EXPECT_EQ(list.substr(32, 8), kDataSource + std::string(8 - std::string(kDataSource).size(), ' '));
+  std::array<char, 6> key{};
+  bridge::PutInt32(key, 0, 3);
+  bridge::PutInt16(key, 4, bridge::kNullInt2);
+  EXPECT_EQ(list.substr(57, 6), std::string(key.data(), 6));
+  EXPECT_EQ(list.substr(63, 300 - 6), std::string(300 - 6, ' '));
+  // The handout fetches its row by the full key.
+  bridge::PutInt16(key, 4, 1);
+  EXPECT_EQ(sent[1].substr(9, 13), "RHISTORY     ");  // via and key option spaces
+  EXPECT_EQ(sent[1].substr(57, 6), std::string(key.data(), 6));
+}
+
+// A list over its entity's limit answers "9" with digits of the row count
+// and hands out nothing; at the limit it is served.
+struct OverLimitCase {
+  const char* name;
+  const char* entity;
+  const char* notice;
+  const char* table;  // the list's table, its via option and row size
+  char via;
+  std::size_t rowSize;
+  std::size_t count;
+  const char* code;
+  std::function<void(Request&)> keys;  // parent keys the entity needs
+};
+
+class OverLimit : public FakeRun, public ::testing::WithParamInterface<OverLimitCase> {};
+
+TEST_P(OverLimit, AnswersNineAndDigitsOfTheCount) {
+  const OverLimitCase& c = GetParam();
+  ScriptRows(c.table, c.via, c.rowSize, Rows(c.count, c.rowSize, [](std::size_t n, std::span<char> row) {
+               // Distinct keys, so that a list that is served can position.
+               bridge::PutInt16(row, row.size() == 2 ? 0 : 4, static_cast<std::int16_t>(n));
+             }));
+  Request r = NewRequest('R', c.entity);
+  r.Set(request::kTransId, c.notice);
+  if (c.keys) c.keys(r);
+  r.Set(request::kData, "UNTOUCHED");
+  Bridge(r);
+  EXPECT_EQ(r.Get(request::kReturnCodeShown), c.code);
+  if (std::string(c.code) != "0000") {
+    EXPECT_EQ(r.Get(request::kStatus), "Y ");
+    EXPECT_EQ(r.Get({"data", 26, 9}), "UNTOUCHED");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entities, OverLimit,
+    ::testing::Values(
+        // HST: the first three digits of the count.
+        // At the limit the list loads; the fake holds no row for its handout.
+        OverLimitCase{"HstAtLimit", "HST", "000000101", "history", 'I', 2, 1000, "0326", {}},
+        OverLimitCase{"HstOverLimit", "HST", "000000102", "history", 'I', 2, 1001, "9100", {}},
+        OverLimitCase{"HstFull", "HST", "000000103", "history", 'I', 2, 9999, "9999", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace bridgetest
