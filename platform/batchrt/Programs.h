@@ -15,7 +15,9 @@
 // A name that none of these binds ends the run with run-time error 173; a
 // library file that is there but cannot be loaded with run-time error 198.
 // Library entries are C functions returning a 32-bit integer and taking each
-// parameter as the address of its area, at most kMaxEntryParameters of them.
+// parameter as the address of its area, at most kMaxEntryParameters of them,
+// declared with exactly that type (std::int32_t(void*, ...), as kvQuery is):
+// an entry called through a pointer of another type is undefined behaviour.
 #pragma once
 
 #include <cstdint>
