@@ -76,9 +76,12 @@ std::int32_t Retrieve(char* block) {
 
 }  // namespace
 
+// The entries take their areas as the run time passes them, untyped
+// addresses (see batchrt/Programs.h).
 extern "C" {
 
-__attribute__((visibility("default"))) std::int32_t kvQuery(char* block) {
+__attribute__((visibility("default"))) std::int32_t kvQuery(void* area) {
+  char* block = static_cast<char*>(area);
   State().recorded.emplace_back(block, fakekova::kRecordedSize);
   std::int32_t code = 0;
   switch (block[kOperation]) {
@@ -96,7 +99,8 @@ __attribute__((visibility("default"))) std::int32_t fakeKvReset() {
   return 0;
 }
 
-__attribute__((visibility("default"))) std::int32_t fakeKvScript(const char* area) {
+__attribute__((visibility("default"))) std::int32_t fakeKvScript(void* parameter) {
+  const char* area = static_cast<const char*>(parameter);
   namespace s = fakekova::script;
   Answer answer;
   answer.code = static_cast<std::int32_t>(Digits(area + s::kCode + 1, 10) * (area[s::kCode] == '-' ? -1 : 1));
@@ -107,14 +111,16 @@ __attribute__((visibility("default"))) std::int32_t fakeKvScript(const char* are
   return 0;
 }
 
-__attribute__((visibility("default"))) std::int32_t fakeKvRecordCount(char* area) {
+__attribute__((visibility("default"))) std::int32_t fakeKvRecordCount(void* parameter) {
+  char* area = static_cast<char*>(parameter);
   char digits[8];
   std::snprintf(digits, sizeof digits, "%04zu", State().recorded.size() % 10000);
   std::memcpy(area, digits, 4);
   return 0;
 }
 
-__attribute__((visibility("default"))) std::int32_t fakeKvRecord(char* area) {
+__attribute__((visibility("default"))) std::int32_t fakeKvRecord(void* parameter) {
+  char* area = static_cast<char*>(parameter);
   const long n = Digits(area, 4);
   const std::vector<std::string>& recorded = State().recorded;
   if (n < 1 || static_cast<std::size_t>(n) > recorded.size()) return -3;
