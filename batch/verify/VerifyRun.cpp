@@ -1,0 +1,298 @@
+// The run of QXRPCVER: its files, the record loop and the dispatch on the
+// record code, and the bridge requests every step shares.
+#include "verify/VerifyRun.h"
+
+#include <algorithm>
+
+#include "batchrt/Clock.h"
+#include "batchrt/Console.h"
+#include "batchrt/Layout.h"
+#include "bridge/TransactionRecord.h"
+#include "offload/NoticeRecordFile.h"
+#include "verify/RowShapes.h"
+
+namespace verify {
+namespace {
+
+using batchrt::Display;
+namespace request = bridge::request;
+
+constexpr std::string_view kParamName = "VERPARAM";
+constexpr std::string_view kInputName = "VERINPUT";
+constexpr std::size_t kParamSize = 19;
+constexpr std::size_t kCodeWidth = 4;
+// Work positions of the caller in the request record, blanked before every
+// retrieval step, modify and store.
+constexpr batchrt::Field kCallerScratch{"caller work positions", 851, 24};
+
+// Stop values of the run (besides the close request's result).
+constexpr std::int32_t kNoParameters = 1;
+constexpr std::int32_t kDatabaseRequestFailed = 3;
+
+}  // namespace
+
+VerifyRun::VerifyRun()
+    : input_(noticefile::ReaderFile(kInputName)),
+      currentNotice_(9, '0'),
+      transaction_(bridge::kTransactionRecordSize, ' '),
+      straps_(kStrapRows), noiseGamma_(kNoiseGammaRows), orbits_(kOrbitRows), phases_(kPhaseRows),
+      beams_(kBeamRows), groups_(kGroupRows), assocStations_(kAssocStationRows),
+      assignments_(kAssignmentRows), emissions_(kEmissionRows), readAhead_(kReadAheadRows),
+      coordination_(kCoordinationRows), earthStations_(kEarthStationRows) {
+  request_.fill(' ');
+}
+
+std::int32_t VerifyRun::Run() {
+  if (!StartRun()) return kNoParameters;
+  Next next = Next::kSkipToNotice;
+  while (next != Next::kEndRun) {
+    switch (next) {
+      case Next::kSkipToNotice: next = SkipToNotice(); break;
+      case Next::kRead: next = ReadNextRecord(); break;
+      case Next::kDispatch: next = DispatchRecord(); break;
+      case Next::kEndOfInput:
+        EndNotice();
+        ListUnmatchedOrbits();
+        transaction_[bridge::tra::kFMod.offset] = 'C';
+        next = Next::kEndRun;
+        break;
+      case Next::kEndRun: break;
+    }
+  }
+  EndRun();
+  // Differences are results; a request that failed is not.
+  if (requestFailed_) return kDatabaseRequestFailed;
+  return stopValue_;
+}
+
+bool VerifyRun::StartRun() {
+  batchrt::RecordFile param({kParamName, batchrt::Organisation::kLineSequential, kParamSize});
+  param.OpenInput();
+  if (!param.Read().Done()) {
+    Display({" ** ERROR IN INPUT PARAMS:", std::string(kParamSize, ' ')});
+    param.Close();
+    return false;
+  }
+  param_.assign(param.Area().data(), kParamSize);
+  param.Close();
+  request_.fill(' ');
+  Set(request::kDbName, std::string_view(param_).substr(0, 8));
+  input_.OpenInput();
+  listing_.Open();
+  currentNotice_.assign(9, '0');
+  Display({" *** QXRPCVER - START OF RUN "});
+  const std::string date = batchrt::AcceptDate();
+  const std::string time = batchrt::AcceptTime();
+  listing_.WriteHeader(std::string_view(param_).substr(8, 9), param_[17], date, time);
+  return true;
+}
+
+void VerifyRun::StartNoticeState() {
+  for (ListState* state : {&beamState_, &groupState_, &assignState_, &emissState_, &coordState_,
+                           &assocState_, &estnState_, &antState_, &elevState_, &egroupState_})
+    state->Close();
+  orbitRecords_ = phaseRecords_ = 0;
+  orbits_.Clear();
+  phases_.Clear();
+  noticeError_ = false;
+}
+
+Next VerifyRun::SkipToNotice() {
+  do {
+    StartNoticeState();
+    if (!Read()) return Next::kEndRun;
+  } while (Code() != "0101");
+  noticeError_ = false;
+  currentNotice_ = std::string(batchrt::FieldText(input_.Area(), noticefile::kTransNoticeId));
+  return Next::kDispatch;
+}
+
+bool VerifyRun::Read() {
+  if (input_.Read().AtEnd()) return false;
+  const noticefile::RecordCode* code = noticefile::FindRecordCode(Code());
+  if (code != nullptr && input_.Length() != code->length)
+    Display({" ** RECORD ", Code(), " OF LENGTH ", std::to_string(input_.Length()), ", NOT ",
+             std::to_string(code->length), ": COMPARED AS PADDED WITH SPACES"});
+  return true;
+}
+
+std::string_view VerifyRun::Code() const {
+  return std::string_view(input_.Area().data(), kCodeWidth);
+}
+
+std::span<const char> VerifyRun::InputRecord() const { return input_.Area().subspan(kCodeWidth); }
+
+Next VerifyRun::ReadNextRecord() {
+  Display({" A130 "});
+  return Read() ? Next::kDispatch : Next::kEndOfInput;
+}
+
+Next VerifyRun::DispatchRecord() {
+  Display({" A140 ", std::string_view(input_.Area().data(), 30), "|", Get(request::kData).substr(0, 40)});
+  const std::string_view code = Code();
+  if (code == "0101") return CheckHeader();
+  if (code == "0102" || code == "0301") return Next::kRead;
+  if (code == "0103") return CheckStation();
+  if (code == "0104") {
+    if (AnyGroupChildOpen()) ListGroupChildren();
+    CheckStrap();
+    return Next::kRead;
+  }
+  if (code == "0105") {
+    CheckNoiseGamma();
+    return Next::kRead;
+  }
+  if (code == "0107") {
+    if (beamState_.open) {
+      ListGroupChildren();
+      ListUnmatchedGroups();
+      groupState_.Close();
+    }
+    beamState_.Open();
+    Set(request::kReturnCodeShown, bridge::kRowHandedOut);
+    return CheckBeam();
+  }
+  if (code == "0108") {
+    if (groupState_.open) ListGroupChildren();
+    groupState_.Open();
+    Set(request::kReturnCodeShown, bridge::kRowHandedOut);
+    return CheckGroup();
+  }
+  if (code == "0112") {
+    assocState_.Open();
+    CheckAssocStation();
+    return Next::kRead;
+  }
+  if (code == "0109") {
+    assignState_.Open();
+    CheckAssignment();
+    return Next::kRead;
+  }
+  if (code == "0110" && !emissState_.open) {
+    emissState_ = {true, 1};
+    return ReadAheadEmissions();
+  }
+  if (code == "0111") {
+    coordState_.Open();
+    CheckCoordination();
+    return Next::kRead;
+  }
+  if (code == "0116") {
+    if (AnyGroupChildOpen()) {
+      ListGroupChildren();
+      ListUnmatchedGroups();
+      groupState_.Close();
+    }
+    Set(request::kReturnCodeShown, bridge::kRowHandedOut);
+    ListUnmatchedPhases();
+    CheckOrbit();
+    return Next::kRead;
+  }
+  if (code == "0117") {
+    Set(request::kReturnCodeShown, bridge::kRowHandedOut);
+    CheckPhase();
+    return Next::kRead;
+  }
+  if (code == "0203") return DispatchEarthStation();
+  if (code == "0206") return DispatchAntenna();
+  if (code == "0207") {
+    DispatchElevation();
+    return Next::kRead;
+  }
+  if (code == "0208") return DispatchEarthGroup();
+  if (code == "0209") {
+    DispatchEarthAssignment();
+    return Next::kRead;
+  }
+  if (code == "0210" && !emissState_.open) return DispatchEarthEmission();
+  if (code == "0211") {
+    DispatchEarthCoordination();
+    return Next::kRead;
+  }
+  Display({" ** RECORD CODE ", code, " ENDS THE VERIFICATION: LATER RECORDS ARE NOT READ"});
+  return Next::kEndOfInput;
+}
+
+void VerifyRun::EndRun() {
+  Set(request::kConnState, "T");
+  CallBridge();
+  listing_.WriteEndLine(batchrt::AcceptTime());
+  input_.Close();
+  listing_.Close();
+}
+
+// --- bridge requests
+
+void VerifyRun::Set(const batchrt::Field& field, std::string_view text) {
+  batchrt::MoveText(request_, field, text);
+}
+
+std::string_view VerifyRun::Get(const batchrt::Field& field) const {
+  return batchrt::FieldText(request_, field);
+}
+
+void VerifyRun::PrepareRetrieval(std::string_view entity, char callMode) {
+  Set(request::kOperation, "O");
+  Set(request::kEntity, entity);
+  Set(request::kCallMode, std::string_view(&callMode, 1));
+  Set(kCallerScratch, "");
+}
+
+void VerifyRun::CallBridge() {
+  stopValue_ = batchrt::Call("QXRBKOVA", {std::span<char>(request_)});
+  // A connection that cannot be opened fails the run, not only the notice.
+  if (Get(request::kStatus) == bridge::kStatusOpenFailed) requestFailed_ = true;
+}
+
+bool VerifyRun::RowHandedOut() const { return Get(request::kReturnCodeShown) == bridge::kRowHandedOut; }
+
+std::span<const char> VerifyRun::Data() const {
+  return std::span<const char>(request_).subspan(request::kData.offset, request::kData.width);
+}
+
+void VerifyRun::Load(RowTable& table, std::string_view trace, const batchrt::Field& cleared,
+                     char qualifier) {
+  Display({trace});
+  table.Clear();
+  PrepareRetrieval(table.Shape().entity, 'N');
+  Set(request::kQualifier, std::string_view(&qualifier, 1));
+  if (cleared.width != 0) Set(cleared, "");
+  for (CallBridge(); RowHandedOut(); CallBridge()) table.Add(Data(), request_);
+}
+
+void VerifyRun::CallWrite() {
+  Set(kCallerScratch, "");
+  CallBridge();
+  if (!RowHandedOut() || stopValue_ != 0) requestFailed_ = true;
+}
+
+// --- listing helpers
+
+void VerifyRun::StartRecordCheck() {
+  listing_.Mismatches().Clear();
+  recordError_ = false;
+}
+
+bool VerifyRun::Compare(std::span<const FieldCheck> checks, std::span<const char> row) {
+  if (CompareFields(checks, row, InputRecord(), listing_.Mismatches())) recordError_ = true;
+  return recordError_;
+}
+
+void VerifyRun::ListNoMatch() {
+  listing_.Line().NoMatch();
+  listing_.WriteSingleLine();
+}
+
+void VerifyRun::ListError() {
+  listing_.Line().Error();
+  listing_.WriteSingleLine();
+  listing_.PrintMismatches();
+  noticeError_ = true;
+}
+
+std::int32_t QXRPCVER(batchrt::Parameters) {
+  VerifyRun run;
+  return run.Run();
+}
+
+}  // namespace verify

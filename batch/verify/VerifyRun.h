@@ -1,0 +1,182 @@
+// QXRPCVER: verifies the notices of a notice record file against the
+// database and lists the differences.
+//
+// One VerifyRun object is the program's whole working storage: the parameter
+// record, the bridge request record, the listing, the run state (current
+// notice, NOTICE-ERROR, the list states), the transaction record and the row
+// tables.  The record loop reads VERINPUT strictly forward and dispatches on
+// each record's code; every step tells the loop what comes next (Next), so
+// that the skip steps and the end of the file can end a notice or the run
+// from wherever they are.
+//
+// The space-station checks live in SpaceChecks.cpp, the earth-station checks
+// in EarthChecks.cpp, the header check and the end of a notice in
+// NoticeSteps.cpp; each record kind's compared fields are one field table
+// (RecordCheck.h says how a record kind is added).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "batchrt/Programs.h"
+#include "batchrt/RecordFile.h"
+#include "bridge/RequestRecord.h"
+#include "verify/Listing.h"
+#include "verify/RecordCheck.h"
+
+namespace verify {
+
+// The main program.  Result: the run's stop value (see README: 0 for a run
+// whose requests all succeeded, whatever differences it listed).
+std::int32_t QXRPCVER(batchrt::Parameters parameters);
+
+// A list of child rows that is listed, when the dispatch or the end of the
+// notice closes it, with the rows no record matched.  Its count numbers the
+// records checked since it was opened; it is open apart from its count, so
+// a count may pass any width.
+struct ListState {
+  bool open = false;
+  std::size_t count = 0;
+  void Open() {
+    if (!open) *this = {true, 0};
+  }
+  void Close() { *this = {}; }
+};
+
+// What the record loop does next.
+enum class Next {
+  kRead,          // read the next record and dispatch it
+  kDispatch,      // dispatch the record in the input area
+  kSkipToNotice,  // read on to the next "0101" record
+  kEndOfInput,    // end the notice, list the unmatched orbits, end the run
+  kEndRun,        // end the run
+};
+
+class VerifyRun {
+ public:
+  VerifyRun();
+  std::int32_t Run();
+
+ private:
+  // --- the run (VerifyRun.cpp)
+  bool StartRun();
+  Next SkipToNotice();
+  Next ReadNextRecord();
+  Next DispatchRecord();
+  void EndRun();
+  // Resets the notice state as the skip to a notice does.
+  void StartNoticeState();
+  // A read of VERINPUT: false at the end of the file.
+  bool Read();
+  std::string_view Code() const;
+  // The display record of the current input record (after its code).
+  std::span<const char> InputRecord() const;
+
+  // --- bridge requests
+  std::span<char> Request() { return request_; }
+  void Set(const batchrt::Field& field, std::string_view text);
+  std::string_view Get(const batchrt::Field& field) const;
+  // Operation "O", the entity, the call mode, positions 851-874 blank.
+  void PrepareRetrieval(std::string_view entity, char callMode);
+  // One call of the bridge; its result becomes the run's stop value.
+  void CallBridge();
+  bool RowHandedOut() const;
+  std::span<const char> Data() const;
+  // Loads `table` with every row the bridge hands out for its entity.
+  void Load(RowTable& table, std::string_view trace, const batchrt::Field& cleared,
+            char qualifier = ' ');
+  // A write request (modify, store) whose failure the exit status reports.
+  void CallWrite();
+
+  // --- listing helpers
+  void StartRecordCheck();  // MISMATCH-COUNT, the mismatch table, RECORD-ERROR
+  bool Compare(std::span<const FieldCheck> checks, std::span<const char> row);
+  void ListNoMatch();        // writes the single line as a NO MATCH line
+  void ListError();          // the ERROR line and its mismatches
+
+  // --- header and end of notice (NoticeSteps.cpp)
+  Next CheckHeader();
+  void EndNotice();
+  void EndOfNoticeLists();
+
+  // --- space-station checks (SpaceChecks.cpp)
+  Next CheckStation();
+  void LoadStraps();
+  void LoadNoiseGamma();
+  void LoadOrbits();
+  void LoadPhases();
+  void LoadBeams();
+  void CheckStrap();
+  void CheckNoiseGamma();
+  void CheckOrbit();
+  void CheckPhase();
+  Next CheckBeam();
+  Next CheckGroup();
+  void LoadGroupChildren();
+  void CheckAssocStation();
+  void CheckAssignment();
+  Next ReadAheadEmissions();
+  void CheckEmissions();
+  void CheckCoordination();
+  void ListUnmatchedPhases();
+  void ListUnmatchedOrbits();
+  void ListUnmatchedGroups();
+  void ListUnmatchedAssignments();
+  void ListUnmatchedEmissions();
+  void ListUnmatchedCoordination();
+  void ListUnmatchedAssocStations();
+  void ListUnmatchedEarthStations();
+  // The five lists of a group's children, closing their states.
+  void ListGroupChildren();
+  bool AnyGroupChildOpen() const;
+  void ListSpaceNoticeRows();  // straps, noise gamma, beams at the end of a notice
+  // The skip steps: read past the records below a missing parent.
+  Next SkipBeam();
+  Next SkipGroup();
+  Next Skip(std::string_view trace, std::string_view stopCodes);
+  std::string BeamLabelOf(std::string_view beamRow) const;
+  std::string GroupLabelOf(std::string_view groupRow) const;
+
+  // --- earth-station checks (EarthChecks.cpp)
+  Next DispatchEarthStation();  // "0203"
+  Next DispatchAntenna();       // "0206"
+  void DispatchElevation();     // "0207"
+  Next DispatchEarthGroup();    // "0208"
+  void DispatchEarthAssignment();  // "0209"
+  Next DispatchEarthEmission();    // "0210"
+  void DispatchEarthCoordination();  // "0211"
+  // The end of an earth-station notice: the lists of the open states, then
+  // the elevation and antenna lists.
+  void ListEarthNoticeChildren();
+  void ListEarthNoticeRows();
+  // The earth tables emptied at the start of a notice.
+  void ClearEarthTables();
+
+  // --- state
+  std::string param_;  // QX-VER-PARAM, 19 characters
+  std::array<char, bridge::kRequestRecordSize> request_;
+  batchrt::RecordFile input_;
+  Listing listing_;
+  std::int32_t stopValue_ = 0;
+  // The connection could not be opened, or a modify or store did not succeed.
+  bool requestFailed_ = false;
+
+  std::string currentNotice_;
+  bool noticeError_ = false;
+  bool recordError_ = false;
+  std::string transaction_;  // the TRA record of the notice, 236 characters
+
+  ListState beamState_, groupState_, assignState_, emissState_, coordState_, assocState_,
+      estnState_, antState_, elevState_, egroupState_;
+  std::size_t orbitRecords_ = 0, phaseRecords_ = 0;
+
+  RowTable straps_, noiseGamma_, orbits_, phases_, beams_, groups_, assocStations_, assignments_,
+      emissions_, readAhead_, coordination_, earthStations_;
+  std::string beamInput_, beamWork_;    // the beam record and its row
+  std::string groupRecord_, groupWork_;  // the group record and its row
+};
+
+}  // namespace verify

@@ -1,0 +1,67 @@
+// A verification run against a fresh notice database (SQLite, or
+// PostgreSQL when QM_TEST_PG names a server), registered as the data source
+// "KOVATEST".  Rows are seeded with SQL beside the library; input records
+// are taken from the bridge's own answers for the seeded rows and then
+// changed where a test wants a difference.  The run's clock is fixed, so the
+// listing is the same on every run.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NoticeDb.h"
+#include "support/TestEnv.h"
+
+namespace verifytest {
+
+// The moment every run of these tests takes from its clock.
+inline constexpr std::string_view kRunDate = "26.12.26";
+inline constexpr std::string_view kRunTime = "13:45:07";
+
+class VerifyTest : public ::testing::TestWithParam<schema::Engine> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs SQL on the test's database.
+  void Sql(const std::string& statement);
+  // The rows of a query as text (kovatest::RowsAsText).
+  std::vector<std::string> Rows(const std::string& query);
+
+  // A notice row with the given id, type and status, and the few columns
+  // the header compares.
+  void SeedNotice(int ntcId, char ntcType = 'G', std::string_view stCur = "01");
+
+  // The display record the bridge hands out for `entity` of notice `ntcId`
+  // (the first row), behind its record code.
+  std::string RecordOf(std::string_view code, std::string_view entity, int ntcId);
+
+  // Runs QXRPCVER with the parameter record and the input records; returns
+  // the exit status.  The listing and the console lines are kept.
+  int Verify(const std::string& param, const std::vector<std::string>& input);
+  // The parameter record of a run against the test database.
+  static std::string Param(std::string_view transNo = "123456789", char option = 'G',
+                           char updateFlag = 'Y');
+
+  // VERLIST as written: a line feed per line advanced, a form feed per page.
+  const std::string& Listing() const { return listing_; }
+  // The listing's header line, as a run with the fixed clock writes it.
+  static std::string HeaderLine(std::string_view transNo = "123456789", char option = 'G');
+  static std::string EndLine();
+  const std::vector<std::string>& Console() const { return console_->Displays(); }
+  bool ConsoleHas(std::string_view text) const;
+
+  std::unique_ptr<kovatest::NoticeDb> db_;
+  testsupport::TempFolder folder_;
+  std::unique_ptr<testsupport::ConsoleCapture> console_;
+  std::string listing_;
+};
+
+// Text at a position of a record counted from 0 (the record's code included).
+void Put(std::string& record, std::size_t at, std::string_view text);
+
+}  // namespace verifytest

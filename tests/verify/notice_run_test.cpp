@@ -1,0 +1,217 @@
+// Whole runs of QXRPCVER on notices of the test database: the listing byte
+// for byte, the transaction row and the history row afterwards, the console
+// and the exit status.
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "VerifyFixture.h"
+#include "batchrt/Run.h"
+#include "offload/NoticeRecordFile.h"
+#include "support/RecordText.h"
+#include "verify/VerifyRun.h"
+
+namespace verifytest {
+namespace {
+
+using schema::Engine;
+
+constexpr int kId = 123456789;
+constexpr std::string_view kIdText = "123456789";
+
+// A single line as the listing holds it: after three line ends, trailing
+// spaces left out.
+std::string Single(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return "\n\n\n" + text;
+}
+
+std::string At(std::size_t from, std::string_view text, std::string line = "") {
+  if (line.size() < from - 1 + text.size()) line.resize(from - 1 + text.size(), ' ');
+  line.replace(from - 1, text.size(), text);
+  return line;
+}
+
+std::string TransactionLine(std::string_view id, std::string_view status) {
+  std::string line = At(23, "TRANSACTION  " + std::string(id));
+  if (status == "NO MATCH") return At(115, "IN DB VERIFY", At(104, status, line));
+  return At(104, status, line);
+}
+
+const std::string kNoErrors = Single(At(61, "NO ERRORS"));
+const std::string kNewPage = "\f";
+
+// The mismatch lines of one group, columns of a space, 20 characters, a space.
+std::string Mismatches(const std::vector<std::array<std::string, 3>>& entries) {
+  std::string lines[3];
+  for (const auto& e : entries)
+    for (int k = 0; k < 3; ++k) {
+      std::string column = " " + e[k];
+      column.resize(22, ' ');
+      lines[k] += column;
+    }
+  for (std::string& l : lines)
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+  return "\n\n" + lines[0] + "\n" + lines[1] + "\n" + lines[2];
+}
+
+class NoticeRun : public VerifyTest {
+ protected:
+  std::string Header() { return RecordOf("0101", "TRA", kId); }
+  std::vector<std::string> NoticeRow(int id = kId) {
+    return Rows("SELECT f_mod, st_prv, d_upd FROM notice WHERE ntc_id = " + std::to_string(id));
+  }
+  std::vector<std::string> HistoryRows(int id = kId) {
+    return Rows("SELECT oper_id, d_hist, st_cur, hist_text FROM history WHERE ntc_id = " +
+                std::to_string(id) + " ORDER BY seq_no");
+  }
+};
+
+TEST_P(NoticeRun, IdenticalNoticeListsNoErrorsAndRecordsTheOutcome) {
+  SeedNotice(kId);
+  const std::string header = Header();
+  EXPECT_EQ(Verify(Param(), {header}), 0);
+  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + kNoErrors + EndLine());
+  EXPECT_EQ(NoticeRow(), (std::vector<std::string>{"- 01 2026-12-26"}));
+  EXPECT_EQ(HistoryRows(),
+            (std::vector<std::string>{"QXR-DVER 2026-12-26 01 NO ERRORS FOUND DURING VERIFICATION AT  13.45.07"}));
+  EXPECT_TRUE(ConsoleHas(" *** QXRPCVER - START OF RUN "));
+  EXPECT_TRUE(ConsoleHas("TRANS-ID = 123456789"));
+}
+
+TEST_P(NoticeRun, HeaderDifferencesAreListedAndMarkTheNoticeInError) {
+  SeedNotice(kId);
+  std::string header = Header();
+  Put(header, 4 + 20, "B");                     // act_code
+  Put(header, 4 + 0, "OTHER-REF           ");  // adm_ref_id
+  EXPECT_EQ(Verify(Param(), {header}), 0);
+  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + Single(TransactionLine(kIdText, "ERROR   ")) +
+                           Mismatches({{"ADM-REF-ID", "ADM-REF-123456789", "OTHER-REF"},
+                                       {"ACTION-CODE", "A", "B"}}) +
+                           EndLine());
+  EXPECT_EQ(NoticeRow(), (std::vector<std::string>{"E 01 2026-12-26"}));
+  EXPECT_EQ(HistoryRows(),
+            (std::vector<std::string>{"QXR-DVER 2026-12-26 01   ERRORS FOUND DURING VERICATION AT     13.45.07"}));
+}
+
+TEST_P(NoticeRun, MissingNoticeIsListedAndTheNextOneVerified) {
+  SeedNotice(kId);
+  std::string missing = Header();
+  Put(missing, noticefile::kTransNoticeId.offset, "000000777");
+  EXPECT_EQ(Verify(Param(), {missing, "0102", Header()}), 0);
+  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + Single(TransactionLine("000000777", "NO MATCH")) +
+                           kNewPage + kNoErrors + EndLine());
+  EXPECT_TRUE(HistoryRows(777).empty());
+  EXPECT_EQ(HistoryRows().size(), 1u);
+}
+
+TEST_P(NoticeRun, UpdateFlagNKeepsTheHeaderMarkOnly) {
+  SeedNotice(kId);
+  std::string header = Header();
+  EXPECT_EQ(Verify(Param("123456789", 'G', 'N'), {header}), 0);
+  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + kNoErrors + EndLine());
+  // The header check marked the row "I"; the end of the notice wrote nothing.
+  EXPECT_EQ(NoticeRow(), (std::vector<std::string>{"I 00 2019-01-02"}));
+  EXPECT_TRUE(HistoryRows().empty());
+  EXPECT_TRUE(ConsoleHas("  ** NO UPDATE OF DATABASE **"));
+}
+
+TEST_P(NoticeRun, TwoNoticesInOneFileAreEndedOneAfterTheOther) {
+  constexpr int kSecond = 223344556;
+  SeedNotice(kId);
+  SeedNotice(kSecond, 'G', "03");
+  std::string first = Header();
+  Put(first, 4 + 20, "B");
+  const std::string second = RecordOf("0101", "TRA", kSecond);
+  EXPECT_EQ(Verify(Param(), {first, second}), 0);
+  // The second notice starts afresh: the first one's error is not carried.
+  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + Single(TransactionLine(kIdText, "ERROR   ")) +
+                           Mismatches({{"ACTION-CODE", "A", "B"}}) + kNewPage + kNoErrors + EndLine());
+  EXPECT_EQ(NoticeRow(), (std::vector<std::string>{"E 01 2026-12-26"}));
+  EXPECT_EQ(NoticeRow(kSecond), (std::vector<std::string>{"- 03 2026-12-26"}));
+  EXPECT_EQ(HistoryRows().size(), 1u);
+  EXPECT_EQ(HistoryRows(kSecond),
+            (std::vector<std::string>{"QXR-DVER 2026-12-26 03 NO ERRORS FOUND DURING VERIFICATION AT  13.45.07"}));
+}
+
+TEST_P(NoticeRun, StatusOtherThanOneOrThreeKeepsTheHeaderFlag) {
+  SeedNotice(kId, 'G', "02");
+  EXPECT_EQ(Verify(Param(), {Header()}), 0);
+  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + EndLine());
+  EXPECT_EQ(NoticeRow(), (std::vector<std::string>{"I 00 2026-12-26"}));
+  EXPECT_EQ(HistoryRows().size(), 1u);
+}
+
+TEST_P(NoticeRun, SameNoticeTwiceIsComparedAgainWithoutEndingIt) {
+  SeedNotice(kId);
+  EXPECT_EQ(Verify(Param(), {Header(), Header()}), 0);
+  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + kNewPage + kNoErrors + EndLine());
+  EXPECT_EQ(HistoryRows().size(), 1u);
+}
+
+TEST_P(NoticeRun, InputWithoutNoticeWritesHeaderAndEndLineOnly) {
+  EXPECT_EQ(Verify(Param(), {"0102", "0301"}), 0);
+  EXPECT_EQ(Listing(), HeaderLine() + EndLine());
+}
+
+TEST_P(NoticeRun, UnhandledCodeEndsTheNoticeAndTheRun) {
+  SeedNotice(kId);
+  std::string later = Header();
+  Put(later, 4 + 20, "B");  // never read: the run ended before it
+  EXPECT_EQ(Verify(Param(), {Header(), "0106", later}), 0);
+  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + kNoErrors + EndLine());
+  EXPECT_TRUE(ConsoleHas(" ** RECORD CODE 0106 ENDS THE VERIFICATION"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NoticeRun, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
+                         ::testing::PrintToStringParamName());
+
+// Runs that fail: the exit status says so, and no notice that was not
+// compared is listed as without errors.
+class FailingRun : public VerifyTest {};
+
+TEST_P(FailingRun, EmptyParameterFileStopsBeforeAnyOtherFile) {
+  EXPECT_EQ(Verify("", {}), 1);
+  EXPECT_TRUE(Listing().empty());
+  EXPECT_TRUE(ConsoleHas(" ** ERROR IN INPUT PARAMS:" + std::string(19, ' ')));
+}
+
+TEST_P(FailingRun, FailedFinalModifyOrHistoryStoreGivesExitThree) {
+  SeedNotice(kId);
+  const std::string header = RecordOf("0101", "TRA", kId);
+  // The row refuses every later change of its d_upd; the header mark does not
+  // touch it.
+  Sql("CREATE TRIGGER no_upd BEFORE UPDATE ON notice FOR EACH ROW WHEN (NEW.d_upd <> OLD.d_upd) "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_EQ(Verify(Param(), {header}), 3);
+  EXPECT_TRUE(ConsoleHas("NATIVE KOVA ERROR"));
+  Sql("DROP TRIGGER no_upd");
+  Sql("CREATE TRIGGER no_hist BEFORE INSERT ON history BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_EQ(Verify(Param(), {header}), 3);
+}
+
+TEST_P(FailingRun, UnknownDataSourceGivesExitThreeAndNoMatch) {
+  std::string param = Param();
+  param.replace(0, 8, "NOSUCHDB");
+  EXPECT_EQ(Verify(param, {"0101" + std::string(236, ' ')}), 3);
+  EXPECT_EQ(Listing().find("NO ERRORS"), std::string::npos);
+}
+
+TEST_P(FailingRun, BrokenFrameEndsTheRunWithItsFileStatus) {
+  SeedNotice(kId);
+  const std::string header = RecordOf("0101", "TRA", kId);
+  Verify(Param(), {header});
+  const std::string input = folder_.File("verinput.dat");
+  std::string bytes = testsupport::ReadBytes(input) + "12x4 broken\n";
+  testsupport::WriteBytes(input, bytes);
+  testsupport::ScopedEnv p("VERPARAM", folder_.File("verparam.txt")), i("VERINPUT", input),
+      l("VERLIST", folder_.File("verlist.txt")), lib("QXR_LIBRARY_DIR", QXR_KOVA_DIR);
+  EXPECT_EQ(batchrt::Run({{"QXRPCVER", &verify::QXRPCVER}}), 30);
+  EXPECT_EQ(testsupport::ReadBytes(folder_.File("verlist.txt")).find("NO ERRORS"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FailingRun, ::testing::Values(Engine::SQLite),
+                         ::testing::PrintToStringParamName());
+
+}  // namespace
+}  // namespace verifytest
