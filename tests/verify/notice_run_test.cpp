@@ -59,10 +59,10 @@ class NoticeRun : public VerifyTest {
  protected:
   std::string Header() { return RecordOf("0101", "TRA", kId); }
   std::vector<std::string> NoticeRow(int id = kId) {
-    return Rows("SELECT f_mod, st_prv, d_upd FROM notice WHERE ntc_id = " + std::to_string(id));
+    return Rows("SELECT f_mod, st_prv, CAST(d_upd AS TEXT) FROM notice WHERE ntc_id = " + std::to_string(id));
   }
   std::vector<std::string> HistoryRows(int id = kId) {
-    return Rows("SELECT oper_id, d_hist, st_cur, hist_text FROM history WHERE ntc_id = " +
+    return Rows("SELECT oper_id, CAST(d_hist AS TEXT), st_cur, hist_text FROM history WHERE ntc_id = " +
                 std::to_string(id) + " ORDER BY seq_no");
   }
 };
