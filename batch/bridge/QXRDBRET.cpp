@@ -39,6 +39,14 @@ constexpr std::array<EntityEntry, 3> kEntitySteps = {{
     {"EAE", &RetrieveAntennaElevations},
 }};
 
+// Every entity that has a retrieval step of its own; the other accepted codes
+// leave the record as the front door set it.
+constexpr std::array<std::string_view, 23> kRetrievedEntities = {
+    "TRA", "SST", "SOR", "SPH", "SSS", "SNG", "SPF", "SBM", "EAN", "SGR", "EGR", "SAS",
+    "EAS", "SEM", "EEM", "SMC", "SCO", "ECO", "AST", "EST", "HST", "EEL", "EAE"};
+// The library's code for an operation it does not implement (-11).
+constexpr std::string_view kNotBuilt = "0011";
+
 }  // namespace
 
 std::int32_t Retrieval::KeyValue(std::string_view digits) {
@@ -129,6 +137,11 @@ std::int32_t QXRDBRET(batchrt::Parameters parameters) {
     Retrieval retrieval(area);
     entry->step(retrieval);
     retrieval.MapStatus();
+  } else if (std::find(kRetrievedEntities.begin(), kRetrievedEntities.end(), entity) != kRetrievedEntities.end()) {
+    // An entity whose retrieval is not built yet refuses the request, so that
+    // a caller reading "until not 0000" stops instead of reading forever.
+    SetStatus(area.record, kStatusNoRow);
+    SetReturnCode(area.record, kNotBuilt);
   }
   return g_lastResult;
 }

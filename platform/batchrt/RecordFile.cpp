@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "batchrt/LogicalNames.h"
 #include "batchrt/RecordFraming.h"
@@ -20,12 +22,38 @@ FileStatus OpenFailure(int error, bool input) {
   return status::kSystemError;
 }
 
+// Creates a new file in the folder of `path`, under a name of its own that
+// starts with a dot, and gives its name in `written`.
+std::FILE* OpenBeside(const std::string& path, std::string& written) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string name = folder + "." + base + ".XXXXXX";
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return nullptr;
+  // mkstemp makes the file private; give it the mode a plain create gives.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    close(fd);
+    std::remove(name.c_str());
+    errno = error;
+    return nullptr;
+  }
+  written = name;
+  return file;
+}
+
 }  // namespace
 
 RecordFile::RecordFile(const FileDefinition& definition, OnError on_error)
     : logical_name_(definition.logical_name),
       organisation_(definition.organisation),
       min_length_(definition.min_length),
+      whole_on_close_(definition.whole_on_close),
       on_error_(on_error),
       area_(definition.record_area, ' '),
       length_(definition.record_area) {
@@ -41,6 +69,7 @@ RecordFile::~RecordFile() {
   if (file_ == nullptr) return;
   if (line_open_) std::fputc(framing::kLineEnd, file_);
   std::fclose(file_);
+  if (!writing_path_.empty()) std::remove(writing_path_.c_str());
 }
 
 void RecordFile::SetRecord(std::string_view data) {
@@ -66,7 +95,8 @@ FileStatus RecordFile::Open(Mode mode) {
   path_ = LogicalPath(logical_name_);
   if (input && organisation_ == Organisation::kPrint)
     return Finish(status::kNotPermitted, "a print file is written only");
-  std::FILE* file = std::fopen(path_.c_str(), input ? "rb" : "wb");
+  std::FILE* file = input || !whole_on_close_ ? std::fopen(path_.c_str(), input ? "rb" : "wb")
+                                              : OpenBeside(path_, writing_path_);
   if (file == nullptr) {
     const int error = errno;
     return Finish(OpenFailure(error, input), std::strerror(error));
@@ -183,7 +213,17 @@ FileStatus RecordFile::Close() {
   file_ = nullptr;
   mode_ = Mode::kClosed;
   line_open_ = false;
-  if (failed) return Finish(status::kSystemError, std::strerror(error));
+  std::string written = std::move(writing_path_);
+  writing_path_.clear();
+  if (!written.empty() && !failed && std::rename(written.c_str(), path_.c_str()) != 0) {
+    const int rename_error = errno;
+    std::remove(written.c_str());
+    return Finish(status::kSystemError, std::strerror(rename_error));
+  }
+  if (failed) {
+    if (!written.empty()) std::remove(written.c_str());
+    return Finish(status::kSystemError, std::strerror(error));
+  }
   return Finish(status::kDone);
 }
 

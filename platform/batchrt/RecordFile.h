@@ -36,6 +36,10 @@ struct FileDefinition {
   Organisation organisation;
   std::size_t record_area;     // the largest record
   std::size_t min_length = 0;  // the least record length a writer declares
+  // Output only: the file appears under its path whole or not at all.  It is
+  // written under a name of its own in the same folder and renamed onto the
+  // path by a close that succeeds; a file never closed leaves nothing behind.
+  bool whole_on_close = false;
 };
 
 class RecordFile {
@@ -92,11 +96,13 @@ class RecordFile {
   std::string logical_name_;
   Organisation organisation_;
   std::size_t min_length_;
+  bool whole_on_close_;
   OnError on_error_;
   std::string area_;
   std::size_t length_;
   FileStatus status_;
   std::string path_;
+  std::string writing_path_;  // whole_on_close: the name written under until the close
   std::string detail_;
   std::string operation_;
   std::FILE* file_ = nullptr;

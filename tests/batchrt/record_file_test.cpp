@@ -2,6 +2,8 @@
 // and the file status of every operation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,52 @@ TEST_F(RecordFileTest, EndOfFileDoesNotEndTheRun) {
   RecordFile file({Path(), Organisation::kLineSequential, 10});
   file.OpenInput();
   EXPECT_EQ(file.Read(), "10");
+}
+
+}  // namespace
+
+namespace {
+
+// The names in the test's folder, so that a file left beside the path shows.
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(RecordFileTest, WholeOnCloseFileAppearsOnlyWhenClosed) {
+  testsupport::ScopedEnv mapped("QXRTESTWHOLE", Path("flag"));
+  const batchrt::FileDefinition whole{"QXRTESTWHOLE", Organisation::kLineSequential, 20, 0, true};
+  {
+    // A previous file stays as it was while the new one is written.
+    WriteBytes(Path("flag"), "old\n");
+    RecordFile file(whole, OnError::kReport);
+    ASSERT_TRUE(file.OpenOutput().Done());
+    file.SetRecord("new record");
+    ASSERT_TRUE(file.Write().Done());
+    EXPECT_EQ(ReadBytes(Path("flag")), "old\n");
+    EXPECT_EQ(FolderNames(folder_.Path()).size(), 2u);
+    ASSERT_TRUE(file.Close().Done());
+    EXPECT_EQ(ReadBytes(Path("flag")), "new record\n");
+    EXPECT_EQ(FolderNames(folder_.Path()), std::vector<std::string>{"flag"});
+  }
+  std::filesystem::remove(Path("flag"));
+  {
+    // Never closed (the run ended while writing): nothing appears.
+    RecordFile file(whole, OnError::kReport);
+    ASSERT_TRUE(file.OpenOutput().Done());
+    file.SetRecord("half");
+    ASSERT_TRUE(file.Write().Done());
+  }
+  EXPECT_TRUE(FolderNames(folder_.Path()).empty());
+}
+
+TEST_F(RecordFileTest, WholeOnCloseInAMissingFolderIsAnOpenError) {
+  testsupport::ScopedEnv mapped("QXRTESTWHOLE", Path("absent/flag"));
+  RecordFile file({"QXRTESTWHOLE", Organisation::kLineSequential, 20, 0, true}, OnError::kReport);
+  EXPECT_TRUE(file.OpenOutput().IsError());
 }
 
 }  // namespace
