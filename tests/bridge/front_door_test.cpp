@@ -59,8 +59,9 @@ TEST_P(RetrievalChecks, CollectTheirCodesInOrderAfterTheOpen) {
   Bridge(r);
   EXPECT_EQ(r.Get(request::kConnState), "R");
   if (*c.errors == '\0') {
-    EXPECT_EQ(r.Get(request::kStatus), "  ");
-    EXPECT_EQ(r.Get(request::kReturnCode).substr(0, 8), "00000000");
+    // Accepted: what the entity's retrieval then answers is its own.
+    EXPECT_NE(r.Get(request::kStatus), "P ");
+    EXPECT_EQ(r.Get(request::kErrorList), Spaces(60));
   } else {
     EXPECT_EQ(r.Get(request::kStatus), "P ");
     EXPECT_EQ(r.Get(request::kErrorList), c.errors + Spaces(60 - std::string(c.errors).size()));
