@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Whole-run benchmark of the offload: 10, 100 and 1,000 generated notices
+# (copies of the sample geostationary notice 100001 with every row below it)
+# offloaded from one SQLite file by QXRPCOFL, 250 notices a run at most as
+# OFLPARAM allows.  Prints the time per notice at each size (the aim: flat,
+# the cost linear in notices) and the ratio to dumping the same rows with the
+# sqlite3 shell.
+#   bench/offload.sh [SIZES...]        default: 10 100 1000
+# Needs a build (BUILD_DIR, default build/) with kova-mkdb, libkova.so and
+# QXRPCOFL.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$top/build}
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(10 100 1000)
+work=$(mktemp -d /tmp/qm-offload-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+template=100001
+
+# The columns of a table, the notice id and group id shifted for copy k.
+select_list() {
+  local table=$1 cols
+  cols=$(sqlite3 "$db" "SELECT group_concat(quote(name), ',') FROM pragma_table_info('$table')")
+  cols=${cols//\'/\"}
+  cols=${cols//\"ntc_id\"/\"ntc_id\" - $template + 1000000 + k}
+  cols=${cols//\"grp_id\"/\"grp_id\" + 10000 * k}
+  echo "$cols"
+}
+
+make_db() {
+  local n=$1 table sql
+  db=$work/notices-$n.db
+  BUILD_DIR=$build bash "$top/scripts/sample-db" "$db"
+  sql="BEGIN;"
+  for table in $(sqlite3 "$db" "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'kova_counter' ORDER BY name"); do
+    local has_ntc has_grp where
+    has_ntc=$(sqlite3 "$db" "SELECT count(*) FROM pragma_table_info('$table') WHERE name = 'ntc_id'")
+    has_grp=$(sqlite3 "$db" "SELECT count(*) FROM pragma_table_info('$table') WHERE name = 'grp_id'")
+    if [ "$has_ntc" -eq 1 ]; then where="ntc_id = $template"
+    elif [ "$has_grp" -eq 1 ]; then where="grp_id IN (SELECT grp_id FROM grp WHERE ntc_id = $template)"
+    else continue; fi
+    sql+="INSERT INTO \"$table\" WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < $n)"
+    sql+=" SELECT $(select_list "$table") FROM \"$table\", c WHERE $where;"
+  done
+  sql+="UPDATE kova_counter SET value = 10000 * ($n + 1) WHERE name = 'grp.grp_id'; COMMIT;"
+  sqlite3 -bail "$db" "$sql"
+}
+
+now() { date +%s.%N; }
+
+# One run of one notice first: what a run costs whatever its size (loading
+# the library, opening the database), taken off in the "beyond start" column.
+startup=""
+printf '%8s %6s %10s %14s %14s %12s %8s\n' notices runs seconds "ms per notice" "beyond start" "dump seconds" ratio
+for n in 1 "${sizes[@]}"; do
+  make_db "$n"
+  printf '[BENCH]\nDriver=SQLite3\nDatabase=%s\n' "$db" > "$work/odbc.ini"
+  runs=0
+  start=$(now)
+  for ((first = 1; first <= n; first += 250)); do
+    {
+      echo BENCH
+      for ((k = first; k < first + 250 && k <= n; ++k)); do echo $((1000000 + k)); done
+    } > "$work/OFLPARAM"
+    (cd "$work" && ODBCINI=$work/odbc.ini OFLPARAM=OFLPARAM OFLDRECS=OFLDRECS-$runs OFLDFLAG=OFLDFLAG \
+      QXR_LIBRARY_DIR=$build/bin "$build/bin/QXRPCOFL" > "$work/console" 2>&1) ||
+      { echo "offload of $n notices failed:" >&2; tail "$work/console" >&2; exit 1; }
+    runs=$((runs + 1))
+  done
+  elapsed=$(awk -v a="$(now)" -v b="$start" 'BEGIN { print a - b }')
+  # The same rows through the sqlite3 shell: every row of the copies, one
+  # SELECT per table.
+  dump="";
+  for table in $(sqlite3 "$db" "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'kova_counter'"); do
+    if [ "$(sqlite3 "$db" "SELECT count(*) FROM pragma_table_info('$table') WHERE name = 'ntc_id'")" -eq 1 ]; then
+      dump+="SELECT * FROM \"$table\" WHERE ntc_id > 1000000;"
+    elif [ "$(sqlite3 "$db" "SELECT count(*) FROM pragma_table_info('$table') WHERE name = 'grp_id'")" -eq 1 ]; then
+      dump+="SELECT * FROM \"$table\" WHERE grp_id > 10000;"
+    fi
+  done
+  start=$(now)
+  sqlite3 "$db" "$dump" > /dev/null
+  dumped=$(awk -v a="$(now)" -v b="$start" 'BEGIN { print a - b }')
+  [ -n "$startup" ] || startup=$elapsed
+  awk -v n="$n" -v runs="$runs" -v e="$elapsed" -v s="$startup" -v d="$dumped" \
+    'BEGIN { printf "%8d %6d %10.3f %14.3f %14.3f %12.3f %8.1f\n", n, runs, e, 1000 * e / n, 1000 * (e - runs * s) / n, d, e / d }'
+  grep -q "NUMBER OF QX-TRANS        = $(printf '%06d' $((n - 250 * (runs - 1))))" "$work/console" ||
+    { echo "the last run did not offload every notice:" >&2; tail -30 "$work/console" >&2; exit 1; }
+done
