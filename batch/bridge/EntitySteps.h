@@ -1,24 +1,52 @@
-// The entity steps of the retrieval module that exist so far; QXRDBRET
-// dispatches on the entity code to them.
+// The entity steps of the retrieval module; QXRDBRET dispatches on the
+// entity code to them.  Each is one function of the request (Retrieval.h).
 #pragma once
 
 #include <array>
 #include <string>
 
 #include "bridge/Retrieval.h"
-#include "bridge/TransactionRecord.h"
+#include "bridge/RowList.h"
 
 namespace bridge {
 
-// The notice row that TRA and SST share, with the id of its notice.
-struct NoticeRowBuffer {
+inline constexpr std::size_t kNoticeRowSize = 133;
+
+// The notice row that TRA and SST share, with the id of its notice (9
+// digits; empty while it holds none).
+struct NoticeRowBuffer : KeptState {
   std::string noticeId;
   std::array<char, kNoticeRowSize> row{};
+  void Clear() override { noticeId.clear(); }
 };
 NoticeRowBuffer& NoticeBuffer();
 
+// What TRA and SST share: the notice row of `noticeId` fetched into the
+// buffer (false when the library failed or found none), and the transaction
+// record built from the buffer and the notice's publication rows, handed out
+// (false after a library error).  `table` is the name as sent.
+bool FetchNoticeRow(Retrieval& retrieval, std::string_view noticeId, std::string_view table);
+bool BuildTransactionRecord(Retrieval& retrieval, std::string_view pubTable);
+// A notice id, a group id: the last nine digits of the value.
+std::string NineDigits(std::int64_t value);
+
 // TRA: the transaction record of the request's notice.
 void RetrieveTransaction(Retrieval& retrieval);
+// SST: the space station, its transaction record (call mode "O") or the
+// geostationary stations by longitude (qualifier "L").
+void RetrieveSpaceStation(Retrieval& retrieval);
+// SSS, SNG: the straps and noise-gamma rows of the notice.
+void RetrieveStraps(Retrieval& retrieval);
+void RetrieveNoiseGamma(Retrieval& retrieval);
+// SOR, SPH: the orbits, and the phases of one orbit.
+void RetrieveOrbits(Retrieval& retrieval);
+void RetrievePhases(Retrieval& retrieval);
+// SPF: the power-flux-density rows.
+void RetrievePowerFluxDensity(Retrieval& retrieval);
+// SBM, EAN: the space beams, the earth antennas.
+void RetrieveBeams(Retrieval& retrieval);
+// SGR, EGR: the groups of a space beam, of an earth antenna.
+void RetrieveGroups(Retrieval& retrieval);
 // HST: the history rows of the request's notice, one per request.
 void RetrieveHistory(Retrieval& retrieval);
 // EAE: antenna elevations, asked of a table the library does not serve.

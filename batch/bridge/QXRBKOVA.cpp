@@ -17,6 +17,7 @@
 #include "bridge/Library.h"
 #include "bridge/Modules.h"
 #include "bridge/RequestRecord.h"
+#include "bridge/RowList.h"
 
 namespace bridge {
 namespace {
@@ -106,6 +107,8 @@ void CreateTraceFile(FrontDoor& door) {
 // the open succeeded.
 std::int32_t Open(FrontDoor& door, std::span<char> record, bool& opened) {
   ResolveLibrary();
+  // A new connection may name another database: nothing fetched before is kept.
+  ClearKeptState();
   if (Tracing()) CreateTraceFile(door);
   std::span<char> blk(door.block);
   // "R" reads only; "O" and the writing requests need an updatable connection.

@@ -3,16 +3,21 @@
 // database value, and then updated whole.
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "batchrt/Console.h"
 #include "batchrt/Layout.h"
 #include "batchrt/Numeric.h"
 #include "bridge/Bridge.h"
+#include "bridge/DisplayLayouts.h"
 #include "bridge/ExchangeBlock.h"
 #include "bridge/Library.h"
 #include "bridge/RequestRecord.h"
+#include "bridge/RowBlock.h"
 #include "bridge/TransactionRecord.h"
 #include "bridge/WriteRequest.h"
+#include "facts/tables.h"
 
 namespace bridge {
 namespace {
@@ -24,72 +29,110 @@ using batchrt::FieldText;
 constexpr Field kTransactionRecord{"transaction record", 26, kTransactionRecordSize};
 constexpr std::string_view kNoDate = "00000000";
 
-enum class When {
-  kAlways,
-  kUnlessZeroDate,   // "00000000" keeps the database value
-  kWhenIndicated,    // only when the field's indicator is not a space
+enum class WriteForm {
+  kText,            // the field's characters, padded to the column
+  kUnlessZeroDate,  // a date; "00000000" keeps the database value
+  kIndicatedDate,   // a date, only when its indicator is not a space
+  kIndicatedId,     // a 9-digit id when its indicator is set, else NULL
+  kPelNo,           // 4 digits; "0000" is NULL
+  kLowByte,         // the stored lowest-order byte of the integer
 };
 
-struct TextMove {
-  Field from;
-  Field to;
-  When when;
-  Field indicator;
+struct WriteBack {
+  std::string_view column;  // of the notice row
+  Field from;               // in the record
+  WriteForm form;
+  int indicator = kNoIndicator;
 };
 
-// The text columns the record writes back, in the order of the notice row.
-const std::array<TextMove, 20> kTextMoves = {{
-    {tra::kFormKind, notice::kNtcType, When::kAlways, {}},
-    {tra::kAdmRefId, notice::kAdmRefId, When::kAlways, {}},
-    {tra::kActCode, notice::kActCode, When::kAlways, {}},
-    {tra::kStCur, notice::kStCur, When::kAlways, {}},
-    {tra::kDRcv, notice::kDRcv, When::kWhenIndicated, tra::kDRcvIndicator},
-    {tra::kNtfRsn, notice::kNtfRsn, When::kAlways, {}},
-    {tra::kDStCur, notice::kDStCur, When::kUnlessZeroDate, {}},
-    {tra::kFIntExt, notice::kFIntExt, When::kAlways, {}},
-    {tra::kProv, notice::kProv, When::kAlways, {}},  // padded to 12 by the move
-    {tra::kNtfOccurs, notice::kNtfOccurs, When::kAlways, {}},
-    {tra::kFAesChar, notice::kFAesChar, When::kAlways, {}},
-    {tra::kPelPart, notice::kPelPart, When::kAlways, {}},
-    {tra::kDPel, notice::kDPel, When::kUnlessZeroDate, {}},
-    {tra::kDUpd, notice::kDUpd, When::kUnlessZeroDate, {}},
-    {tra::kStPrv, notice::kStPrv, When::kAlways, {}},
-    {tra::kFAdmProxi, notice::kFAdmProxi, When::kAlways, {}},
-    {tra::kFAaType, notice::kFAaType, When::kAlways, {}},
-    {tra::kFSpl, notice::kFSpl, When::kAlways, {}},
-    {tra::kFVal, notice::kFVal, When::kAlways, {}},
-    {tra::kFMod, notice::kFMod, When::kAlways, {}},
-}};
-
-std::int32_t NumberOf(std::string_view digits) {
-  return static_cast<std::int32_t>(batchrt::DigitsValue(std::span<const char>(digits)));
+// The field of kTraRecord that shows `column`.
+WriteBack Shown(std::string_view column, WriteForm form) {
+  const DisplayField* field = FindField(kTraRecord, column);
+  return {column, field->Where(), form, field->indicator};
 }
 
-bool Indicated(std::string_view record, const Field& indicator) {
-  return FieldText(record, indicator)[0] != ' ';
+// The columns the record writes back, in the order of the notice row.
+const std::vector<WriteBack>& WriteBacks() {
+  static const std::vector<WriteBack> moves = {
+      {"ntc_type", tra::kFormKind, WriteForm::kText},
+      Shown("adm_ref_id", WriteForm::kText),
+      Shown("prov", WriteForm::kText),
+      Shown("act_code", WriteForm::kText),
+      Shown("ntf_occurs", WriteForm::kText),
+      Shown("tgt_ntc_id", WriteForm::kIndicatedId),
+      Shown("d_rcv", WriteForm::kIndicatedDate),
+      Shown("pel_no", WriteForm::kPelNo),
+      Shown("pel_part", WriteForm::kText),
+      Shown("d_pel", WriteForm::kUnlessZeroDate),
+      Shown("d_upd", WriteForm::kUnlessZeroDate),
+      Shown("f_int_ext", WriteForm::kText),
+      Shown("ntf_rsn", WriteForm::kText),
+      Shown("st_cur", WriteForm::kText),
+      Shown("d_st_cur", WriteForm::kUnlessZeroDate),
+      Shown("st_prv", WriteForm::kText),
+      Shown("f_spl", WriteForm::kText),
+      Shown("spl_ntc_id", WriteForm::kIndicatedId),
+      Shown("f_aa_type", WriteForm::kText),
+      Shown("f_adm_proxi", WriteForm::kText),
+      {"cmp_ntc_id", tra::kCmpNtcIdByte, WriteForm::kLowByte},
+      Shown("f_val", WriteForm::kText),
+      Shown("f_mod", WriteForm::kText),
+      Shown("f_aes_char", WriteForm::kText),
+  };
+  return moves;
 }
 
-void BuildNoticeRow(std::string_view record, std::span<char> row) {
-  for (const TextMove& move : kTextMoves) {
+bool Indicated(std::string_view record, int indicator) { return record[static_cast<std::size_t>(indicator)] != ' '; }
+
+// The record as the retrieval shows the row that was just read.
+std::string ShownRecord(std::span<const char> row) {
+  const std::array<std::span<const char>, 1> rows = {row};
+  std::string shown = BuildDisplay(kTraRecord, rows);
+  ShowTransactionRules(row, shown);
+  return shown;
+}
+
+// Each column whose field (and indicator) the caller left as the retrieval
+// shows the row keeps its stored value: a display form that holds less than
+// the column (the form code's last letter, 8 of prov's 12 characters, the
+// last digits of a number) never overwrites what it could not show.
+void BuildNoticeRow(std::string_view record, RowWriter& row) {
+  const std::string shown = ShownRecord(row.Bytes());
+  for (const WriteBack& move : WriteBacks()) {
     const std::string_view value = FieldText(record, move.from);
-    if (move.when == When::kUnlessZeroDate && value == kNoDate) continue;
-    if (move.when == When::kWhenIndicated && !Indicated(record, move.indicator)) continue;
-    batchrt::MoveText(row, move.to, value);
+    const bool unchanged =
+        value == FieldText(shown, move.from) &&
+        (move.indicator == kNoIndicator ||
+         record[static_cast<std::size_t>(move.indicator)] == shown[static_cast<std::size_t>(move.indicator)]);
+    if (unchanged) continue;
+    switch (move.form) {
+      case WriteForm::kText: row.Text(move.column, value); break;
+      case WriteForm::kUnlessZeroDate:
+        if (value != kNoDate) row.Text(move.column, value);
+        break;
+      case WriteForm::kIndicatedDate:
+        if (Indicated(record, move.indicator)) row.Text(move.column, value);
+        break;
+      case WriteForm::kIndicatedId:
+        if (Indicated(record, move.indicator))
+          row.Int(move.column, DigitsNumber(value));
+        else
+          row.Null(move.column);
+        break;
+      case WriteForm::kPelNo:
+        if (value == "0000")
+          row.Null(move.column);
+        else
+          row.Int(move.column, static_cast<std::int16_t>(DigitsNumber(value)));
+        break;
+      case WriteForm::kLowByte:
+        row.Bytes()[Locate(schema::kNotice, move.column).offset] = value[0];
+        break;
+    }
   }
-  PutInt32(row, notice::kTgtNtcId,
-           Indicated(record, tra::kTgtNtcIdIndicator) ? NumberOf(FieldText(record, tra::kTgtNtcId))
-                                                      : kNullInt4);
-  PutInt32(row, notice::kSplNtcId,
-           Indicated(record, tra::kSplNtcIdIndicator) ? NumberOf(FieldText(record, tra::kSplNtcId))
-                                                      : kNullInt4);
-  const std::string_view pelNo = FieldText(record, tra::kPelNo);
-  PutInt16(row, notice::kPelNo,
-           pelNo == "0000" ? kNullInt2 : static_cast<std::int16_t>(NumberOf(pelNo)));
-  // The record carries only the lowest-order byte of cmp_ntc_id.
-  row[notice::kCmpNtcId] = FieldText(record, tra::kCmpNtcIdByte)[0];
   switch (FieldText(record, tra::kBasicAnswer)[0]) {
-    case 'Y': batchrt::MoveText(row, notice::kFBasic, "N"); break;
-    case 'N': batchrt::MoveText(row, notice::kFBasic, "Y"); break;
+    case 'Y': row.Text("f_basic", "N"); break;
+    case 'N': row.Text("f_basic", "Y"); break;
     default: break;
   }
 }
@@ -104,10 +147,7 @@ bool ReadNoticeRow(ModuleArea area, std::string_view keyId, std::span<char> row,
   batchrt::MoveText(blk, block::kKeyOption, "P");
   batchrt::MoveText(blk, block::kOperation, "R");
   SetTable(blk, "notice");
-  std::array<char, kNoticeRowSize> keyRow;
-  keyRow.fill(' ');
-  PutInt32(keyRow, notice::kNtcId, NumberOf(keyId));
-  PutRowOne(blk, keyRow);
+  PutRowOne(blk, RowWriter(schema::kNotice).Int("ntc_id", DigitsNumber(keyId)).Bytes());
   if (Tracing()) {
     Display({"D100-GR-start"});
     Display({"TO NKOVA:", FieldText(blk, block::kTracedHeader), ",", FieldText(blk, block::kData).substr(0, 30)});
@@ -146,14 +186,14 @@ std::int32_t QXRDBMOD(batchrt::Parameters parameters) {
     FinishWrite(area.record, kStatusNoSuchKey, 0);
     return 0;
   }
-  std::array<char, kNoticeRowSize> row;
+  RowWriter row(schema::kNotice);
   std::int32_t result = 0;
-  if (!ReadNoticeRow(area, keyId, row, result)) {
+  if (!ReadNoticeRow(area, keyId, row.Bytes(), result)) {
     FinishWrite(area.record, kWriteReadFailed, 0);
     return result;
   }
   BuildNoticeRow(record, row);
-  const LibraryAnswer answer = WriteRow(area, 'M', "notice", row, kModifyLines);
+  const LibraryAnswer answer = WriteRow(area, 'M', "notice", row.Bytes(), kModifyLines);
   FinishWrite(area.record, answer.code == 0 ? kWriteWell : kWriteLibraryError, answer.code);
   return answer.result;
 }

@@ -100,28 +100,36 @@ void Retrieval::MapStatus() {
 
 std::int32_t LastRetrievalResult() { return g_lastResult; }
 
-Positioned PositionList(const std::vector<std::string>& keys, std::string_view continuation,
-                        char callMode, std::size_t& position) {
-  if (IsSpaces(continuation)) {
-    position = 0;
-  } else {
-    const auto found = std::find(keys.begin(), keys.end(), continuation);
-    if (found == keys.end()) return Positioned::kNoSuchKey;
-    position = static_cast<std::size_t>(found - keys.begin()) + 1;
-  }
-  switch (callMode) {
-    case 'P':
-      if (position <= 1) return Positioned::kNothing;
-      --position;
-      return Positioned::kHandOut;
-    case 'C':
-    case 'S':
-      return position == 0 ? Positioned::kNothing : Positioned::kHandOut;
-    default:
-      if (position == keys.size()) return Positioned::kNothing;
-      ++position;
-      return Positioned::kHandOut;
-  }
+void Retrieval::Ask(const RowWriter& key, std::string_view table, std::optional<char> via) {
+  if (via) batchrt::MoveText(area_.block, block::kVia, std::string_view(&*via, 1));
+  PutRowOne(area_.block, key.Bytes());
+  CallLibrary(table.empty() ? std::string_view(key.Facts().name) : table);
+}
+
+std::string_view Retrieval::RowCountText() const { return FieldText(area_.block, block::kRowCount); }
+
+std::span<const char> Retrieval::AnswerRow(const schema::TableFacts& facts, std::size_t n) const {
+  return RowReader::RowOf(facts, batchrt::FieldSpan(area_.block, block::kData), n);
+}
+
+std::string_view Retrieval::NoticeId() const { return FieldText(area_.record, request::kTransId); }
+
+char Retrieval::CallMode() const { return FieldText(area_.record, request::kCallMode)[0]; }
+
+std::string_view Retrieval::Key(const batchrt::Field& field) const { return FieldText(area_.record, field); }
+
+void Retrieval::SetKey(const batchrt::Field& field, std::string_view value) {
+  batchrt::MoveText(area_.record, field, value);
+}
+
+void Retrieval::HandOut(std::string_view record) {
+  std::span<char> data = batchrt::FieldSpan(area_.record, request::kData);
+  std::copy_n(record.begin(), std::min(record.size(), data.size()), data.begin());
+}
+
+void Retrieval::Answer(std::string_view code) {
+  SetReturnCode(area_.record, code);
+  bridge::SetStatus(area_.record, kStatusNoRow);
 }
 
 std::int32_t QXRDBRET(batchrt::Parameters parameters) {

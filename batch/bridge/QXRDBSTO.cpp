@@ -1,14 +1,16 @@
 // QXRDBSTO: stores one history row from the 78-character history record in
 // the data area; the library numbers the row.
-#include <array>
 
 #include "batchrt/Console.h"
 #include "batchrt/Layout.h"
 #include "batchrt/Numeric.h"
 #include "bridge/Bridge.h"
+#include "bridge/DisplayLayouts.h"
 #include "bridge/ExchangeBlock.h"
 #include "bridge/RequestRecord.h"
+#include "bridge/RowBlock.h"
 #include "bridge/WriteRequest.h"
+#include "facts/tables.h"
 
 namespace bridge {
 namespace {
@@ -16,23 +18,8 @@ namespace {
 using batchrt::Field;
 using batchrt::FieldText;
 
-// The history record in QX-REQ-DATA.
+// The history record in QX-REQ-DATA, laid out as the retrieval hands it out.
 constexpr Field kHistoryRecord{"history record", 26, 78};
-namespace hist {
-constexpr Field kDate{"date of the entry", 0, 8};
-constexpr Field kOperator{"operator id", 8, 8};
-constexpr Field kStatus{"status", 16, 2};
-constexpr Field kText{"text", 18, 60};
-}  // namespace hist
-
-// The history row block (84 bytes).
-constexpr std::size_t kHistoryRowSize = 84;
-constexpr std::size_t kNtcIdOffset = 0;
-constexpr std::size_t kSeqNoOffset = 4;
-constexpr Field kOperId{"oper_id", 6, 8};
-constexpr Field kDHist{"d_hist", 14, 8};
-constexpr Field kStCur{"st_cur", 22, 2};
-constexpr Field kHistText{"hist_text", 24, 60};
 
 constexpr WriteLines kStoreLines{"D300-SR-Start", "D300-SR-Exit", "STORE KOVA ERROR:"};
 
@@ -45,16 +32,10 @@ std::int32_t QXRDBSTO(batchrt::Parameters parameters) {
   const std::string_view keyId = *key;
   const std::string_view record = FieldText(area.record, kHistoryRecord);
   batchrt::Display({"HIST:", record});
-  std::array<char, kHistoryRowSize> row;
-  row.fill(' ');
-  PutInt32(row, kNtcIdOffset,
-           static_cast<std::int32_t>(batchrt::DigitsValue(std::span<const char>(keyId))));
-  PutInt16(row, kSeqNoOffset, kNullInt2);
-  batchrt::MoveText(row, kOperId, FieldText(record, hist::kOperator));
-  batchrt::MoveText(row, kDHist, FieldText(record, hist::kDate));
-  batchrt::MoveText(row, kStCur, FieldText(record, hist::kStatus));
-  batchrt::MoveText(row, kHistText, FieldText(record, hist::kText));
-  const LibraryAnswer answer = WriteRow(area, 'S', "history", row, kStoreLines);
+  RowWriter row(schema::kHistory);
+  row.Int("ntc_id", DigitsNumber(keyId)).Null("seq_no");  // the library numbers it
+  for (const DisplayField& field : kHstRecord.fields) row.Text(field.column, FieldOf(record, field));
+  const LibraryAnswer answer = WriteRow(area, 'S', "history", row.Bytes(), kStoreLines);
   FinishWrite(area.record, answer.code == 0 ? kWriteWell : kWriteLibraryError, answer.code);
   return answer.result;
 }

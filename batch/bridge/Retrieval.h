@@ -1,17 +1,27 @@
 // The frame of the retrieval module that every entity step shares: the
-// library call with its console lines, the row list's positioning by call mode
-// and continuation key, and the mapping of the retrieval status onto the
-// request record.
+// library call with its console lines, the key row and the answer rows read
+// through the table facts, and the mapping of the retrieval status onto the
+// request record.  Row lists are RowList (RowList.h), display records
+// DisplayLayout (DisplayRecord.h).
+//
+// An entity step is a function of one Retrieval, registered in QXRDBRET's
+// dispatch table; it asks the library with Ask, reads the answer with
+// RowCount and AnswerRow, hands a record out with HandOut, and ends with
+// SetStatus ("*" or "S", which the frame maps) or Answer (a return code of
+// its own with status "Y ").
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bridge/Modules.h"
+#include "bridge/RowBlock.h"
+#include "facts/TableFacts.h"
 
 namespace bridge {
 
@@ -39,8 +49,26 @@ class Retrieval {
   // absolute value ends in 0008 (data part full) is served from the rows the
   // block holds, any other non-zero code is a library error.
   void CallLibrary(std::string_view table);
-  // The block's 4-digit row count.
+  // `key` as row 1 of the data part (the rest spaces), then CallLibrary on
+  // `table` (the name as sent; the facts' name when empty); `via` replaces the
+  // via option when given.
+  void Ask(const RowWriter& key, std::string_view table = {}, std::optional<char> via = std::nullopt);
+  // The block's 4-digit row count, as a number and as its digits.
   std::size_t RowCount() const;
+  std::string_view RowCountText() const;
+  // Row n (from 1) of the answer, laid out by `facts`.
+  std::span<const char> AnswerRow(const schema::TableFacts& facts, std::size_t n) const;
+
+  // Fields of the request.
+  std::string_view NoticeId() const;
+  char CallMode() const;
+  std::string_view Key(const batchrt::Field& field) const;
+  void SetKey(const batchrt::Field& field, std::string_view value);
+  // Moves a display record into QX-REQ-DATA; the positions behind it keep
+  // what they held.
+  void HandOut(std::string_view record);
+  // Ends the request with `code` and status "Y ".
+  void Answer(std::string_view code);
 
   // After the entity step: a status "*" or "S" becomes the record's status
   // "Y " and its return code.
@@ -54,16 +82,5 @@ class Retrieval {
 
 // The result of the module's last kvQuery call in this run (0 before any).
 std::int32_t LastRetrievalResult();
-
-// Where a row list stands: `position` 0 is before the first row.
-enum class Positioned { kHandOut, kNothing, kNoSuchKey };
-
-// Finds `continuation` among `keys` (spaces: before the first row) and moves
-// by `callMode`: "P" back one, "C" and "S" stay, any other mode on one.  At
-// either end the answer is kNothing and the position stays on the row that
-// was handed out last; "C", "S" and "P" before the first row name no row and
-// answer kNothing at position 0, where nothing is handed out.
-Positioned PositionList(const std::vector<std::string>& keys, std::string_view continuation,
-                        char callMode, std::size_t& position);
 
 }  // namespace bridge

@@ -1,8 +1,11 @@
 // The HST and EAE retrievals through the front door, against a notice
 // database holding a few history rows.
 #include <array>
+#include <string>
+#include <vector>
 
 #include "BridgeRun.h"
+#include "kovacls/Engine.h"
 #include "support/TestEnv.h"
 
 namespace bridgetest {
@@ -96,6 +99,36 @@ TEST_F(HistoryRetrieval, ANoticeIdThatIsNotDigitsAnswersAsAMissingNotice) {
   Bridge(tra);
   EXPECT_EQ(tra.Get(request::kReturnCodeShown), "0326");
   EXPECT_EQ(tra.Get(request::kStatus), "Y ");
+}
+
+// seq_no 1 and 10001 show alike in the four-digit continuation key; both are
+// handed out, each by its own full number, and then the list ends.
+TEST_F(HistoryRetrieval, RowsWhoseNumbersShowAlikeAreEachHandedOutOnce) {
+  for (const auto& [seqNo, text] : std::vector<std::pair<std::int16_t, const char*>>{{1, "ONE"}, {10001, "TENTHOUSANDONE"}}) {
+    std::array<char, 84> row;
+    row.fill(' ');
+    bridge::PutInt32(row, 0, 42);
+    bridge::PutInt16(row, 4, seqNo);
+    batchrt::MoveText(row, {"d_hist", 14, 8}, "20261221");
+    batchrt::MoveText(row, {"hist_text", 24, 60}, text);
+    ASSERT_EQ(direct_.Request('S', "history", row), 0) << std::string(direct_.Data().data(), 80);
+  }
+  {
+    // The library numbers a stored row 1 + the highest; the second becomes
+    // 10001 in the database itself.
+    auto sql = kovacls::detail::ConnectSqlite(File(std::string(kDataSource) + ".db"), false, false);
+    *sql << "UPDATE history SET seq_no = 10001 WHERE ntc_id = 42 AND seq_no = 2";
+  }
+  run_.Set(request::kTransId, "000000042");
+  std::vector<std::string> answers;
+  for (int call = 0; call < 3; ++call) {
+    run_.Set(request::kCallMode, "N");
+    Bridge(run_);
+    answers.push_back(run_.Get(request::kReturnCodeShown) + "," + run_.Get(request::kHstContinuation) + "," +
+                      run_.Get({"hist_text", 26 + 18, 14}));
+  }
+  EXPECT_EQ(answers, (std::vector<std::string>{"0000,0001,ONE           ", "0000,0001,TENTHOUSANDONE",
+                                                "0307,0001,TENTHOUSANDONE"}));
 }
 
 TEST_F(HistoryRetrieval, AntennaElevationsAlwaysEndInTheLibrarysUnknownTableError) {

@@ -1,5 +1,5 @@
-// The bridge request record, the exchange block header and the transaction
-// record against their documented positions.
+// The bridge request record and the exchange block header against their
+// documented positions.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +7,6 @@
 
 #include "bridge/ExchangeBlock.h"
 #include "bridge/RequestRecord.h"
-#include "bridge/TransactionRecord.h"
 
 namespace {
 
@@ -92,19 +91,6 @@ TEST(ExchangeBlockLayout, IntegersAreStoredLeastSignificantByteFirst) {
   EXPECT_THROW(bridge::GetInt32(row, 3), std::out_of_range);
 }
 
-TEST(TransactionRecordLayout, FieldsTheModifyReadsLieAtTheirDocumentedPositions) {
-  using namespace bridge::tra;
-  ExpectAt({
-      {kAdmRefId, 0, 20},  {kActCode, 20, 1},   {kStCur, 21, 2},    {kDRcv, 23, 8},      {kNtfRsn, 31, 1},
-      {kDStCur, 32, 8},    {kNtcId, 40, 9},     {kFormCode, 50, 4}, {kFormKind, 53, 1},  {kFIntExt, 55, 1},
-      {kProv, 56, 8},      {kTgtNtcId, 72, 9},  {kNtfOccurs, 81, 1}, {kFAesChar, 82, 1}, {kPelPart, 136, 1},
-      {kPelNo, 137, 4},    {kDPel, 149, 8},     {kDUpd, 157, 8},    {kStPrv, 165, 2},    {kFAdmProxi, 167, 1},
-      {kFAaType, 168, 1},  {kCmpNtcIdByte, 169, 1}, {kBasicAnswer, 170, 1}, {kSplNtcId, 180, 9},
-      {kFSpl, 189, 1},     {kFVal, 190, 1},     {kDRcvIndicator, 194, 1}, {kTgtNtcIdIndicator, 197, 1},
-      {kSplNtcIdIndicator, 214, 1}, {kFMod, 215, 1},
-  });
-}
-
 TEST(EntityCodes, AcceptsTheTwentyNineCodesOnly) {
   const std::set<std::string_view> codes(bridge::kEntityCodes.begin(), bridge::kEntityCodes.end());
   EXPECT_EQ(codes.size(), 29u);
@@ -123,13 +109,3 @@ TEST(EntityCodes, QualifiersPerEntityFollowTheMergeOptionForAssignments) {
 
 }  // namespace
 
-// The notice row that the bridge reads and writes is the library's own:
-// its size and the offsets it moves by come from the table facts.
-TEST(NoticeRowLayout, IsTheLibrarysNoticeRowBlock) {
-  EXPECT_EQ(bridge::kNoticeRowSize, static_cast<std::size_t>(schema::kNotice.RowSize()));
-  EXPECT_EQ(bridge::notice::kTgtNtcId, 53u);
-  EXPECT_EQ(bridge::notice::kCmpNtcId, 116u);
-  EXPECT_EQ(bridge::notice::kDRcv.offset, 57u);
-  EXPECT_EQ(bridge::notice::kFAesChar.offset, 132u);
-  EXPECT_EQ(bridge::notice::kProv.width, 12u);
-}

@@ -1,20 +1,91 @@
 // QXRDBMOD and QXRDBSTO end to end: the transaction record written back to
 // its notice row, and history rows stored, against a real notice database.
 #include <array>
+#include <functional>
 
 #include "BridgeRun.h"
 #include "batchrt/Switches.h"
 #include "support/TestEnv.h"
 #include "bridge/Library.h"
+#include "bridge/RowBlock.h"
 #include "bridge/TransactionRecord.h"
+#include "facts/tables.h"
 
 namespace bridgetest {
 namespace {
 
 namespace request = bridge::request;
-namespace tra = bridge::tra;
-namespace notice = bridge::notice;
 using batchrt::Field;
+
+// The transaction record's fields at their documented positions.
+namespace tra {
+using bridge::tra::kBasicAnswer;
+using bridge::tra::kCmpNtcIdByte;
+using bridge::tra::kFormKind;
+using bridge::tra::kNtcId;
+constexpr Field kAdmRefId{"adm_ref_id", 0, 20};
+constexpr Field kActCode{"act_code", 20, 1};
+constexpr Field kStCur{"st_cur", 21, 2};
+constexpr Field kDRcv{"d_rcv", 23, 8};
+constexpr Field kNtfRsn{"ntf_rsn", 31, 1};
+constexpr Field kDStCur{"d_st_cur", 32, 8};
+constexpr Field kNtcKind{"ntc_kind", 49, 1};
+constexpr Field kFormCode{"form_code", 50, 4};
+constexpr Field kFIntExt{"f_int_ext", 55, 1};
+constexpr Field kProv{"prov", 56, 8};
+constexpr Field kTgtNtcId{"tgt_ntc_id", 72, 9};
+constexpr Field kNtfOccurs{"ntf_occurs", 81, 1};
+constexpr Field kFAesChar{"f_aes_char", 82, 1};
+constexpr Field kPelPart{"pel_part", 136, 1};
+constexpr Field kPelNo{"pel_no", 137, 4};
+constexpr Field kDPel{"d_pel", 149, 8};
+constexpr Field kDUpd{"d_upd", 157, 8};
+constexpr Field kStPrv{"st_prv", 165, 2};
+constexpr Field kFAdmProxi{"f_adm_proxi", 167, 1};
+constexpr Field kFAaType{"f_aa_type", 168, 1};
+constexpr Field kSplNtcId{"spl_ntc_id", 180, 9};
+constexpr Field kFSpl{"f_spl", 189, 1};
+constexpr Field kFVal{"f_val", 190, 1};
+constexpr Field kDRcvIndicator{"indicator of d_rcv", 194, 1};
+constexpr Field kTgtNtcIdIndicator{"indicator of tgt_ntc_id", 197, 1};
+constexpr Field kSplNtcIdIndicator{"indicator of spl_ntc_id", 214, 1};
+constexpr Field kFMod{"f_mod", 215, 1};
+}  // namespace tra
+
+// The notice row's columns where the table facts put them.
+namespace notice {
+Field Column(std::string_view name) {
+  const schema::Column* c = schema::kNotice.Find(name);
+  return {c->name, static_cast<std::size_t>(schema::kNotice.Offset(name)), static_cast<std::size_t>(c->width)};
+}
+const std::size_t kNtcId = Column("ntc_id").offset;
+const std::size_t kTgtNtcId = Column("tgt_ntc_id").offset;
+const std::size_t kPelNo = Column("pel_no").offset;
+const std::size_t kSplNtcId = Column("spl_ntc_id").offset;
+const std::size_t kCmpNtcId = Column("cmp_ntc_id").offset;
+const Field kNtcType = Column("ntc_type");
+const Field kAdmRefId = Column("adm_ref_id");
+const Field kProv = Column("prov");
+const Field kActCode = Column("act_code");
+const Field kNtfOccurs = Column("ntf_occurs");
+const Field kDRcv = Column("d_rcv");
+const Field kPelPart = Column("pel_part");
+const Field kDPel = Column("d_pel");
+const Field kDUpd = Column("d_upd");
+const Field kFBasic = Column("f_basic");
+const Field kFIntExt = Column("f_int_ext");
+const Field kNtfRsn = Column("ntf_rsn");
+const Field kStCur = Column("st_cur");
+const Field kDStCur = Column("d_st_cur");
+const Field kStPrv = Column("st_prv");
+const Field kFSpl = Column("f_spl");
+const Field kFAaType = Column("f_aa_type");
+const Field kFAdmProxi = Column("f_adm_proxi");
+const Field kFVal = Column("f_val");
+const Field kFMod = Column("f_mod");
+const Field kFAesChar = Column("f_aes_char");
+}  // namespace notice
+constexpr std::size_t kNoticeRowSize = 133;
 using batchrt::FieldText;
 using batchrt::MoveText;
 
@@ -27,7 +98,7 @@ constexpr Field kDAdm{"d_adm", 25, 8};
 constexpr Field kAdm{"adm", 46, 3};
 constexpr Field kPlanId{"plan_id", 104, 5};
 
-using NoticeRow = std::array<char, bridge::kNoticeRowSize>;
+using NoticeRow = std::array<char, kNoticeRowSize>;
 
 NoticeRow StoredNotice() {
   NoticeRow row;
@@ -281,6 +352,50 @@ TEST_F(WriteModules, TheTransactionRecordCarriesTheNoticeAndItsFirstThreePublica
   EXPECT_EQ(m.Get(request::kReturnCode).substr(0, 4), "0000");
   const NoticeRow after = ReadNotice();
   EXPECT_EQ(std::string(after.data(), after.size()), std::string(before.data(), before.size()));
+}
+
+// Notices whose columns hold more than the transaction record shows: each is
+// retrieved and written back unchanged, and its row must keep every byte.
+TEST_F(WriteModules, ARecordWrittenBackUnchangedKeepsWhatItsFieldsCannotShow) {
+  struct Case {
+    const char* what;
+    std::int32_t id;
+    std::function<void(bridge::RowWriter&)> fill;
+  };
+  const std::vector<Case> cases = {
+      {"an earth notice of type E", 200000001, [](bridge::RowWriter& w) { w.Text("ntc_type", "E"); }},
+      {"a reason B of type N", 200000002, [](bridge::RowWriter& w) { w.Text("ntc_type", "N").Text("ntf_rsn", "B"); }},
+      {"a reason B of type S", 200000003, [](bridge::RowWriter& w) { w.Text("ntc_type", "S").Text("ntf_rsn", "B"); }},
+      {"a twelve-character prov", 200000004, [](bridge::RowWriter& w) { w.Text("prov", "RR9.11A/RR9X"); }},
+      {"pel_no 0", 200000005, [](bridge::RowWriter& w) { w.Int("pel_no", 0); }},
+      {"pel_no 12345", 200000006, [](bridge::RowWriter& w) { w.Int("pel_no", 12345); }},
+      {"tgt_ntc_id of ten digits", 200000007, [](bridge::RowWriter& w) { w.Int("tgt_ntc_id", 1234567890); }},
+      {"a negative tgt_ntc_id", 200000008, [](bridge::RowWriter& w) { w.Int("tgt_ntc_id", -5); }},
+      {"a spl_ntc_id of ten digits", 200000009, [](bridge::RowWriter& w) { w.Int("spl_ntc_id", 2000000001); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bridge::RowWriter row(schema::kNotice);
+    row.Int("ntc_id", c.id).Text("ntc_type", "G").Text("d_rcv", "20120101").Int("cmp_ntc_id", kCmpNtcId);
+    row.Null("tgt_ntc_id").Null("spl_ntc_id").Null("pel_no");
+    c.fill(row);
+    ASSERT_EQ(direct_.Request('S', "notice", row.Bytes()), 0) << std::string(direct_.Data().data(), 100);
+    const std::string id = std::to_string(c.id);
+    Request r = Next('R', "TRA");
+    r.Set(request::kTransId, id);
+    Bridge(r);
+    ASSERT_EQ(r.Get(request::kReturnCode).substr(0, 4), "0000");
+    Request m = Next('M', "TRA");
+    m.Set(request::kTransId, id);
+    m.Set(request::kKeyId, id);
+    m.Set(request::kData, r.Get({"TRA", 26, bridge::kTransactionRecordSize}));
+    Bridge(m);
+    ASSERT_EQ(m.Get(request::kReturnCode).substr(0, 4), "0000");
+    const bridge::RowWriter key = std::move(bridge::RowWriter(schema::kNotice).Int("ntc_id", c.id));
+    ASSERT_EQ(direct_.Request('R', "notice", key.Bytes()), 0);
+    const std::string after(direct_.Data().data(), kNoticeRowSize);
+    EXPECT_EQ(after, std::string(row.Bytes().data(), kNoticeRowSize));
+  }
 }
 
 TEST_F(WriteModules, ATransactionOfAMissingNoticeAnswersRowMissing) {

@@ -1,0 +1,112 @@
+#include "bridge/DisplayRecord.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "bridge/RowBlock.h"
+
+namespace bridge {
+namespace {
+
+using schema::Kind;
+
+double NumberOf(const RowReader& row, std::string_view column, Kind kind) {
+  if (kind == Kind::I32 || kind == Kind::I16) return static_cast<double>(row.Int(column));
+  return row.Real(column);
+}
+
+void Fill(std::span<char> out, char c) { std::fill(out.begin(), out.end(), c); }
+
+// What a field shows when its column is NULL or its row absent.
+void ShowNull(const DisplayField& field, std::span<char> out) {
+  const bool numeric = field.shown == Shown::kDigits || field.shown == Shown::kDecimal ||
+                       field.shown == Shown::kSigned || field.shown == Shown::kDate;
+  Fill(out, field.null != NullForm::kSpaces && numeric ? '0' : ' ');
+}
+
+}  // namespace
+
+bool ShowField(const DisplayField& field, const schema::TableFacts& facts, std::span<const char> row,
+               std::span<char> out) {
+  if (field.shown == Shown::kFixed) {
+    std::copy_n(field.text.begin(), out.size(), out.begin());
+    return true;
+  }
+  const ColumnAt at = Locate(facts, field.column);
+  const Kind kind = at.column->kind;
+  if (row.empty()) {
+    ShowNull(field, out);
+    return false;
+  }
+  const RowReader reader(facts, row);
+  const bool present = !reader.IsNull(field.column) && (field.guard.empty() || !reader.IsNull(field.guard));
+  if (!present && field.null != NullForm::kNoTest) {
+    ShowNull(field, out);
+    return false;
+  }
+  switch (field.shown) {
+    case Shown::kText:
+    case Shown::kDate: {
+      const std::string_view text = reader.Text(field.column);
+      const std::size_t kept = std::min(text.size(), out.size());
+      std::copy_n(text.begin(), kept, out.begin());
+      std::fill(out.begin() + static_cast<std::ptrdiff_t>(kept), out.end(), ' ');
+      if (field.swap.size() == 2)
+        std::replace(out.begin(), out.end(), field.swap[0], field.swap[1]);
+      break;
+    }
+    case Shown::kDigits: {
+      const std::int32_t value = reader.Int(field.column);
+      const std::uint64_t shown = kind == Kind::I16 ? std::uint64_t{static_cast<std::uint16_t>(value)}
+                                                    : std::uint64_t{static_cast<std::uint32_t>(value)};
+      batchrt::PutDigits(out, shown);
+      break;
+    }
+    case Shown::kDecimal:
+      batchrt::PutDecimal(out, NumberOf(reader, field.column, kind), field.decimals, field.rounding);
+      break;
+    case Shown::kSigned:
+      batchrt::PutSignedDecimal(out, NumberOf(reader, field.column, kind), field.decimals, field.rounding);
+      break;
+    case Shown::kEastWest:
+      out[0] = NumberOf(reader, field.column, kind) < 0 ? 'W' : 'E';
+      break;
+    case Shown::kMark:
+      std::copy_n(field.text.begin(), out.size(), out.begin());
+      break;
+    case Shown::kFixed:
+      break;
+  }
+  return present;
+}
+
+void BuildDisplay(const DisplayLayout& layout, std::span<const std::span<const char>> rows, std::span<char> record) {
+  if (record.size() < layout.size) throw std::out_of_range("display record area too short");
+  std::span<char> shown = record.first(layout.size);
+  Fill(shown, ' ');
+  for (const DisplayField& field : layout.fields) {
+    const std::span<const char> row = field.source < rows.size() ? rows[field.source] : std::span<const char>();
+    const bool present = ShowField(field, *layout.sources[field.source], row,
+                                   batchrt::FieldSpan(shown, field.Where()));
+    if (present && field.indicator != kNoIndicator && field.shown != Shown::kFixed)
+      shown[static_cast<std::size_t>(field.indicator)] = 'V';
+  }
+}
+
+std::string BuildDisplay(const DisplayLayout& layout, std::span<const std::span<const char>> rows) {
+  std::string record(layout.size, ' ');
+  BuildDisplay(layout, rows, record);
+  return record;
+}
+
+std::string_view FieldOf(std::string_view record, const DisplayField& field) {
+  return batchrt::FieldText(std::span<const char>(record.data(), record.size()), field.Where());
+}
+
+const DisplayField* FindField(const DisplayLayout& layout, std::string_view name) {
+  for (const DisplayField& f : layout.fields)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+}  // namespace bridge
