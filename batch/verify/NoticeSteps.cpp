@@ -3,39 +3,56 @@
 // notice, which lists the rows no record matched and records the outcome in
 // the transaction row and one history row.
 #include <array>
+#include <vector>
 
 #include "batchrt/Clock.h"
 #include "batchrt/Console.h"
+#include "bridge/DisplayLayouts.h"
 #include "bridge/TransactionRecord.h"
 #include "offload/NoticeRecordFile.h"
+#include "verify/LayoutFields.h"
 #include "verify/VerifyRun.h"
 
 namespace verify {
 namespace {
 
 using batchrt::Display;
-namespace tra = bridge::tra;
 namespace request = bridge::request;
 
-// The header's compared fields, in the transaction record (TRA).  The
-// display record leaves most of these indicators blank; they compare equal
-// when both sides are.
-const FieldCheck kHeaderFields[] = {
-    {"ADM-REF-ID", tra::kAdmRefId, At(191)},
-    {"ID RELATED", tra::kTgtNtcId, tra::kTgtNtcIdIndicator},
-    {"NOTIF-OCCURS", tra::kNtfOccurs, At(201)},
-    {"ACTION-CODE", tra::kActCode},
-    {"DATE-RCVD", tra::kDRcv, tra::kDRcvIndicator},
-    {"NOT-REASON", tra::kNtfRsn, At(195)},
-    // form_code and the space after it
-    {"NOTICE-TYPE", {"form_code", tra::kFormCode.offset, 5}, At(192)},
-    {" INT-EXT", tra::kFIntExt, At(193)},
-    {"PROVN-REF-1", tra::kProv, At(196)},
-    {"PROVN-REF-2", {"after prov", tra::kProv.offset + 8, 8}, At(196)},
-    {"F-ADM-PROXI", tra::kFAdmProxi},
-    {"F-AA-TYPE", tra::kFAaType},
-    {"F-AES-CHAR", tra::kCmpNtcIdByte},
+const bridge::DisplayLayout& kTra = bridge::kTraRecord;
+
+// The transaction record's fields that a notice's steps read and set.
+struct TransactionFields {
+  Field ntcId = Of(kTra, "ntc_id"), stCur = Of(kTra, "st_cur"), stPrv = Of(kTra, "st_prv"),
+        dUpd = Of(kTra, "d_upd"), fMod = Of(kTra, "f_mod");
+  // The notice kind, a rule of the record beside its fields.
+  Field ntcKind = Chars(49, 49);
 };
+const TransactionFields& Tra() {
+  static const TransactionFields fields;
+  return fields;
+}
+
+// The header's compared fields.  The display record leaves most of these
+// indicators blank; they compare equal when both sides are.
+const std::vector<FieldCheck>& HeaderFields() {
+  static const std::vector<FieldCheck> checks = {
+      {"ADM-REF-ID", Of(kTra, "adm_ref_id"), At(191)},
+      {"ID RELATED", Of(kTra, "tgt_ntc_id"), At(197)},
+      {"NOTIF-OCCURS", Of(kTra, "ntf_occurs"), At(201)},
+      {"ACTION-CODE", Of(kTra, "act_code")},
+      {"DATE-RCVD", Of(kTra, "d_rcv"), At(194)},
+      {"NOT-REASON", Of(kTra, "ntf_rsn"), At(195)},
+      {"NOTICE-TYPE", Chars(50, 54), At(192)},  // form_code, a rule, and the space after it
+      {" INT-EXT", Of(kTra, "f_int_ext"), At(193)},
+      {"PROVN-REF-1", Of(kTra, "prov"), At(196)},
+      {"PROVN-REF-2", Chars(64, 71), At(196)},
+      {"F-ADM-PROXI", Of(kTra, "f_adm_proxi")},
+      {"F-AA-TYPE", Of(kTra, "f_aa_type")},
+      {"F-AES-CHAR", bridge::tra::kCmpNtcIdByte},
+  };
+  return checks;
+}
 
 constexpr std::string_view kErrorsFound = "  ERRORS FOUND DURING VERICATION AT     ";
 constexpr std::string_view kNoErrorsFound = "NO ERRORS FOUND DURING VERIFICATION AT  ";
@@ -62,7 +79,7 @@ Next VerifyRun::CheckHeader() {
   const std::string noticeId(batchrt::FieldText(input_.Area(), noticefile::kTransNoticeId));
   if (noticeId != currentNotice_) {
     EndNotice();
-    transaction_[tra::kFMod.offset] = 'C';
+    CloseNotice();
     // The next notice starts afresh, as after the skip to a notice.
     StartNoticeState();
     currentNotice_ = noticeId;
@@ -88,12 +105,12 @@ Next VerifyRun::CheckHeader() {
   }
   Display({"B110"});
   transaction_.assign(Data().data(), bridge::kTransactionRecordSize);
-  if (Compare(kHeaderFields, transaction_)) {
-    listing_.Line().Key(TransactionKey(batchrt::FieldText(transaction_, tra::kNtcId)));
+  if (Compare(HeaderFields(), transaction_)) {
+    listing_.Line().Key(TransactionKey(batchrt::FieldText(transaction_, Tra().ntcId)));
     ListError();
-    transaction_[tra::kFMod.offset] = 'E';
+    transaction_[Tra().fMod.offset] = 'E';
   } else {
-    transaction_[tra::kFMod.offset] = 'I';
+    transaction_[Tra().fMod.offset] = 'I';
   }
   Set(request::kData, transaction_);
   Set(request::kOperation, "M");
@@ -101,15 +118,18 @@ Next VerifyRun::CheckHeader() {
   return Next::kRead;
 }
 
+void VerifyRun::CloseNotice() { transaction_[Tra().fMod.offset] = 'C'; }
+
+char VerifyRun::NoticeKind() const { return transaction_[Tra().ntcKind.offset]; }
+
 void VerifyRun::EndNotice() {
   Display({"E100-1"});
-  char& flag = transaction_[tra::kFMod.offset];
+  char& flag = transaction_[Tra().fMod.offset];
   if (flag == 'C') return;
   Display({StateText(assignState_, "999"), ",", StateText(emissState_, "99"), ",",
            StateText(estnState_, "99"), ",", StateText(assocState_, "99"), ",",
            StateText(coordState_, "99"), ",", StateText(groupState_, "099")});
-  const char kind = batchrt::FieldText(transaction_, tra::kNtcKind)[0];
-  if (kind == 'S') {
+  if (NoticeKind() == 'S') {
     if (AnyGroupChildOpen() || groupState_.open) {
       ListUnmatchedAssignments();
       assignState_.Close();
@@ -132,8 +152,8 @@ void VerifyRun::EndNotice() {
     ListEarthNoticeRows();
   }
 
-  const std::string_view stCur = batchrt::FieldText(transaction_, tra::kStCur);
-  Display({"TRANS-ID = ", batchrt::FieldText(transaction_, tra::kNtcId)});
+  const std::string_view stCur = batchrt::FieldText(transaction_, Tra().stCur);
+  Display({"TRANS-ID = ", batchrt::FieldText(transaction_, Tra().ntcId)});
   Display({"  TRANS-ERROR =  ", noticeError_ ? "Y" : "N"});
   Display({"  NOTICE-STATUS BEFORE  ", stCur});
   if (stCur == "01" || stCur == "03") {
@@ -144,14 +164,14 @@ void VerifyRun::EndNotice() {
       listing_.WriteSingleLine();
       flag = ' ';
     }
-    batchrt::MoveText(transaction_, tra::kStPrv, std::string(stCur));
+    batchrt::MoveText(transaction_, Tra().stPrv, std::string(stCur));
   }
   Display({"  NOTICE-STATUS AFTER   ", stCur});
   if (param_[18] == 'N') {
     Display({"  ** NO UPDATE OF DATABASE **"});
     return;
   }
-  batchrt::MoveText(transaction_, tra::kDUpd, "20" + batchrt::AcceptDate());
+  batchrt::MoveText(transaction_, Tra().dUpd, "20" + batchrt::AcceptDate());
   Set(request::kOperation, "M");
   Set(request::kEntity, "TRA");
   Set(request::kQualifier, " ");
@@ -164,7 +184,7 @@ void VerifyRun::EndNotice() {
   history.fill(' ');
   batchrt::MoveText(history, kHistDate, "20" + date);
   batchrt::MoveText(history, kHistOperator, "QXR-DVER");
-  batchrt::MoveText(history, kHistStatus, batchrt::FieldText(transaction_, tra::kStCur));
+  batchrt::MoveText(history, kHistStatus, batchrt::FieldText(transaction_, Tra().stCur));
   batchrt::MoveText(history, kHistText,
                     std::string(noticeError_ ? kErrorsFound : kNoErrorsFound) + time.substr(0, 2) +
                         "." + time.substr(2, 2) + "." + time.substr(4, 2));

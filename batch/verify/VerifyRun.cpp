@@ -53,7 +53,7 @@ std::int32_t VerifyRun::Run() {
       case Next::kEndOfInput:
         EndNotice();
         ListUnmatchedOrbits();
-        transaction_[bridge::tra::kFMod.offset] = 'C';
+        CloseNotice();
         next = Next::kEndRun;
         break;
       case Next::kEndRun: break;

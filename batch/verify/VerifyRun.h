@@ -9,8 +9,8 @@
 // that the skip steps and the end of the file can end a notice or the run
 // from wherever they are.
 //
-// The space-station checks live in SpaceChecks.cpp, the earth-station checks
-// in EarthChecks.cpp, the header check and the end of a notice in
+// The space-station checks live in SpaceChecks.cpp and GroupChildren.cpp,
+// the earth-station checks in EarthChecks.cpp, the header check and the end of a notice in
 // NoticeSteps.cpp; each record kind's compared fields are one field table
 // (RecordCheck.h says how a record kind is added).
 #pragma once
@@ -100,7 +100,10 @@ class VerifyRun {
   // --- header and end of notice (NoticeSteps.cpp)
   Next CheckHeader();
   void EndNotice();
-  void EndOfNoticeLists();
+  // Marks the notice as ended (its flag "C"): a later end does nothing.
+  void CloseNotice();
+  // "S" for a space-station notice, "E" for an earth-station notice.
+  char NoticeKind() const;
 
   // --- space-station checks (SpaceChecks.cpp)
   Next CheckStation();
@@ -136,6 +139,10 @@ class VerifyRun {
   // The skip steps: read past the records below a missing parent.
   Next SkipBeam();
   Next SkipGroup();
+  // Reads past records: at the end of the file the notice and the run end
+  // (kEndRun); a "0101" record ends the notice and is dispatched; so is a
+  // record whose code is one of `stopCodes` (4-character codes one after the
+  // other), after which the caller does its own stop action.
   Next Skip(std::string_view trace, std::string_view stopCodes);
   std::string BeamLabelOf(std::string_view beamRow) const;
   std::string GroupLabelOf(std::string_view groupRow) const;
