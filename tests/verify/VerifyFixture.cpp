@@ -108,4 +108,48 @@ bool VerifyTest::ConsoleHas(std::string_view text) const {
                      [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
+std::string Single(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return "\n\n\n" + text;
+}
+
+std::string At(std::size_t from, std::string_view text, std::string line) {
+  if (line.size() < from - 1 + text.size()) line.resize(from - 1 + text.size(), ' ');
+  line.replace(from - 1, text.size(), text);
+  return line;
+}
+
+std::string Line(std::string_view label, std::string_view key, std::string_view detail,
+                 std::string_view status) {
+  std::string line = At(45, detail, At(23, key, At(1, label)));
+  if (!status.empty()) line = At(104, status, line);
+  if (status == "NO MATCH") line = At(115, "IN DB VERIFY", line);
+  return Single(line);
+}
+
+std::string Unmatched(std::string_view label, std::string_view key, std::string_view detail) {
+  return Single(At(104, "NO MATCH", At(45, detail, At(23, key, At(1, label)))));
+}
+
+std::string TransactionLine(std::string_view id, std::string_view status) {
+  std::string line = At(23, "TRANSACTION  " + std::string(id));
+  if (status == "NO MATCH") return At(115, "IN DB VERIFY", At(104, status, line));
+  return At(104, status, line);
+}
+
+const std::string kNoErrors = Single(At(61, "NO ERRORS"));
+
+std::string Mismatches(const std::vector<std::array<std::string, 3>>& entries) {
+  std::string lines[3];
+  for (const auto& e : entries)
+    for (int k = 0; k < 3; ++k) {
+      std::string column = " " + e[k];
+      column.resize(22, ' ');
+      lines[k] += column;
+    }
+  for (std::string& l : lines)
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+  return "\n\n" + lines[0] + "\n" + lines[1] + "\n" + lines[2];
+}
+
 }  // namespace verifytest

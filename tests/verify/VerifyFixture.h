@@ -6,6 +6,7 @@
 // listing is the same on every run.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,5 +64,24 @@ class VerifyTest : public ::testing::TestWithParam<schema::Engine> {
 
 // Text at a position of a record counted from 0 (the record's code included).
 void Put(std::string& record, std::size_t at, std::string_view text);
+
+// Pieces of an expected listing, as the print file holds them.
+// A single line: after three line ends, trailing spaces left out.
+std::string Single(std::string text);
+// `text` placed at a position counted from 1 of `line`, which grows as needed.
+std::string At(std::size_t from, std::string_view text, std::string line = "");
+// A line of the transaction key group with a status word ("NO MATCH" brings
+// its where field).
+std::string TransactionLine(std::string_view id, std::string_view status);
+// One group of mismatch lines: name, database value, input value per entry.
+std::string Mismatches(const std::vector<std::array<std::string, 3>>& entries);
+// A single line from its groups and status: label (1-22), key (23-44),
+// detail (45-83), status word (104-111, "NO MATCH" with its where field).
+std::string Line(std::string_view label, std::string_view key, std::string_view detail,
+                 std::string_view status);
+// A row that no record matched: "NO MATCH" with a blank where field.
+std::string Unmatched(std::string_view label, std::string_view key, std::string_view detail = "");
+inline const std::string kNewPage = "\f";
+extern const std::string kNoErrors;
 
 }  // namespace verifytest

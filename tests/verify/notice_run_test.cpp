@@ -19,42 +19,6 @@ using schema::Engine;
 constexpr int kId = 123456789;
 constexpr std::string_view kIdText = "123456789";
 
-// A single line as the listing holds it: after three line ends, trailing
-// spaces left out.
-std::string Single(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return "\n\n\n" + text;
-}
-
-std::string At(std::size_t from, std::string_view text, std::string line = "") {
-  if (line.size() < from - 1 + text.size()) line.resize(from - 1 + text.size(), ' ');
-  line.replace(from - 1, text.size(), text);
-  return line;
-}
-
-std::string TransactionLine(std::string_view id, std::string_view status) {
-  std::string line = At(23, "TRANSACTION  " + std::string(id));
-  if (status == "NO MATCH") return At(115, "IN DB VERIFY", At(104, status, line));
-  return At(104, status, line);
-}
-
-const std::string kNoErrors = Single(At(61, "NO ERRORS"));
-const std::string kNewPage = "\f";
-
-// The mismatch lines of one group, columns of a space, 20 characters, a space.
-std::string Mismatches(const std::vector<std::array<std::string, 3>>& entries) {
-  std::string lines[3];
-  for (const auto& e : entries)
-    for (int k = 0; k < 3; ++k) {
-      std::string column = " " + e[k];
-      column.resize(22, ' ');
-      lines[k] += column;
-    }
-  for (std::string& l : lines)
-    while (!l.empty() && l.back() == ' ') l.pop_back();
-  return "\n\n" + lines[0] + "\n" + lines[1] + "\n" + lines[2];
-}
-
 class NoticeRun : public VerifyTest {
  protected:
   std::string Header() { return RecordOf("0101", "TRA", kId); }
