@@ -89,15 +89,16 @@ std::size_t RowTable::FirstUnmatched(std::size_t from) const {
   return 0;
 }
 
+bool RowTable::KeyEquals(std::size_t n, std::span<const Field> key, std::span<const char> record) const {
+  const std::string& entry = entries_.at(n - 1);
+  return std::all_of(key.begin(), key.end(), [&](const Field& f) {
+    return batchrt::FieldText(entry, f) == batchrt::FieldText(record, f);
+  });
+}
+
 std::size_t RowTable::FindByKey(std::span<const Field> key, std::span<const char> record) const {
-  for (std::size_t n = 1; n <= entries_.size(); ++n) {
-    if (Flag(n) != kUnmatched) continue;
-    const std::string& entry = entries_[n - 1];
-    if (std::all_of(key.begin(), key.end(), [&](const Field& f) {
-          return batchrt::FieldText(entry, f) == batchrt::FieldText(record, f);
-        }))
-      return n;
-  }
+  for (std::size_t n = 1; n <= entries_.size(); ++n)
+    if (Flag(n) == kUnmatched && KeyEquals(n, key, record)) return n;
   return 0;
 }
 

@@ -121,6 +121,8 @@ class RowTable {
 
   // The first unmatched entry from `from` on, or 0.
   std::size_t FirstUnmatched(std::size_t from = 1) const;
+  // Whether entry n's `key` fields equal the record's.
+  bool KeyEquals(std::size_t n, std::span<const Field> key, std::span<const char> record) const;
   // The first unmatched entry whose `key` fields equal the record's, or 0.
   std::size_t FindByKey(std::span<const Field> key, std::span<const char> record) const;
 

@@ -132,6 +132,14 @@ class VerifyRun {
   void ListUnmatchedCoordination();
   void ListUnmatchedAssocStations();
   void ListUnmatchedEarthStations();
+  // A list of a group's child rows that no record matched, each line's
+  // detail group made from the entry's position and the entry.
+  void ListUnmatchedChildren(std::string_view trace, RowTable& table,
+                             std::string (*detail)(std::size_t, std::string_view));
+  // The label and key groups of a child's line: of the beam and group records
+  // (a record without a row), or of their matched rows.
+  void ChildLineOfRecords();
+  void ChildLineOfRows();
   // The five lists of a group's children, closing their states.
   void ListGroupChildren();
   bool AnyGroupChildOpen() const;

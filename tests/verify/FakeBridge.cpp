@@ -39,10 +39,13 @@ bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::s
 
 }  // namespace
 
-Display::Display(const bridge::DisplayLayout& layout) : layout_(&layout), text_(layout.size, ' ') {}
+Display::Display(const bridge::DisplayLayout& layout)
+    : layout_(&layout), code_(layout.recordCode), text_(layout.size, ' ') {}
+
+Display::Display(std::string_view code, std::size_t size) : layout_(nullptr), code_(code), text_(size, ' ') {}
 
 Display& Display::Set(std::string_view field, std::string_view text) {
-  const bridge::DisplayField* f = bridge::FindField(*layout_, field);
+  const bridge::DisplayField* f = layout_ ? bridge::FindField(*layout_, field) : nullptr;
   if (f == nullptr) throw std::logic_error("no field " + std::string(field));
   batchrt::MoveText(text_, f->Where(), text);
   return *this;

@@ -21,16 +21,19 @@ namespace verifytest {
 class Display {
  public:
   explicit Display(const bridge::DisplayLayout& layout);
+  // A record of `size` characters carried under `code`, built by position.
+  Display(std::string_view code, std::size_t size);
   // The named field's characters (padded or cut to its width).
   Display& Set(std::string_view field, std::string_view text);
   // Characters at a position of the record, from 0.
   Display& At(std::size_t position, std::string_view text);
   const std::string& Text() const { return text_; }
   // The notice record that carries it: its code, then the record.
-  std::string Record() const { return std::string(layout_->recordCode) + text_; }
+  std::string Record() const { return code_ + text_; }
 
  private:
   const bridge::DisplayLayout* layout_;
+  std::string code_;
   std::string text_;
 };
 
