@@ -225,6 +225,15 @@ TEST_F(OffloadRun, EveryNoticeStartsWithAnEmptyKeyArea) {
   EXPECT_EQ(Counter("QX-HIST "), "000006");
 }
 
+TEST_F(OffloadRun, FullTableOfTwoHundredFiftyNoticesEndsAfterTheLastEntry) {
+  std::string parameters = "NOTICES\n";
+  for (int i = 0; i < 250; ++i) parameters += "100001\n";
+  ASSERT_EQ(Run(parameters), 0);
+  EXPECT_EQ(Counter("QX-TRANS "), "000250");
+  EXPECT_TRUE(Shown(" ** I * 000250 ** QX-TRANS-ID (I) ** 000100001"));
+  for (const std::string& line : console_.Displays()) EXPECT_EQ(line.find(" ** I * 000251"), std::string::npos);
+}
+
 TEST_F(OffloadRun, MissingNoticeIsSkippedAndTheWalkGoesOn) {
   ASSERT_EQ(Run("NOTICES\n200001\n424242\n100001\n"), 0);
   EXPECT_TRUE(Shown(" * NO TRANS: 000424242 ; KOVA ERROR = Y "));

@@ -127,8 +127,9 @@ TEST_P(OffloadExecutable, EachNoticeKindMatchesItsGoldenFiles) {
       {"geo", "KOVATEST\n100001\n"},
       {"nongeo", "KOVATEST\n100002\n"},
       {"earth", "CMPVERIF\n200001\n"},
-      // A missing notice between others, a new id and a receipt date, merging.
-      {"several", "KOVATEST\n100002\n424242\n200001   7777777772026-04-01P\n100001\n"},
+      // A missing notice between others, a new id and a receipt date, merging
+      // (associated earth stations take the group id above them).
+      {"several", "KOVATEST\n100002\n424242\n200001   7777777772026-04-01\n100001                      F\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
