@@ -54,6 +54,7 @@ Lease Session::Statement(const std::string& text, std::span<const SlotType> para
   if (auto it = idle_.find(text); it != idle_.end()) {
     Prepared* p = it->second;
     idle_.erase(it);
+    leased_.insert(p);
     return Lease(shared_from_this(), p);
   }
   try {
@@ -61,6 +62,7 @@ Lease Session::Statement(const std::string& text, std::span<const SlotType> para
   } catch (const std::exception& e) {
     RaiseDatabase(kSource, "Preparing a statement failed", e);
   }
+  leased_.insert(prepared_.back().get());
   return Lease(shared_from_this(), prepared_.back().get());
 }
 
@@ -68,6 +70,7 @@ void Session::Give(Prepared* prepared) {
   // After Close the statements are gone; a lease that outlived them has
   // nothing left to give back.
   if (!sql_) return;
+  leased_.erase(prepared);
   try {
     prepared->Reset();
   } catch (...) {
@@ -79,6 +82,12 @@ void Session::Give(Prepared* prepared) {
 
 void Session::Exec(std::string_view text) { *sql_ << std::string(text); }
 
+void Session::Begin(bool readOnly) {
+  if (!readOnly)
+    for (Prepared* p : leased_) p->Detach();
+  Exec(engine_->Begin(readOnly));
+}
+
 void Session::BeginExplicit(std::string_view source) {
   Check(source);
   if (txn_ == Txn::Caller) Raise(Error::TransactionState, source, "A transaction is already open on this database");
@@ -89,7 +98,7 @@ void Session::BeginExplicit(std::string_view source) {
     return;
   }
   try {
-    Exec(engine_->Begin(readOnly_));
+    Begin(readOnly_);
   } catch (const std::exception& e) {
     RaiseDatabase(source, "Beginning a transaction failed", e);
   }
@@ -142,7 +151,7 @@ void Session::JoinWrite(std::shared_ptr<WriteShare>& share) {
     }
   }
   try {
-    Exec(engine_->Begin(false));
+    Begin(false);
   } catch (const std::exception& e) {
     RaiseDatabase(kSource, "Beginning a transaction failed", e);
   }
@@ -202,6 +211,7 @@ void Session::Close() {
     }
   }
   idle_.clear();
+  leased_.clear();
   prepared_.clear();
   shapes_.clear();
   highest_.clear();

@@ -130,6 +130,9 @@ class Session : public std::enable_shared_from_this<Session> {
  private:
   enum class Txn { None, Request, Caller };
   void Finish(std::string_view sql, std::string_view source);
+  // Starts a transaction; selections still being read let go of the file
+  // first (Prepared::Detach), so that the writer waits its turn.
+  void Begin(bool readOnly);
 
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<soci::session> sql_;
@@ -144,8 +147,10 @@ class Session : public std::enable_shared_from_this<Session> {
   std::uint64_t numbersGeneration_ = 1;  // changes whenever known numbers are forgotten
   std::unordered_set<const schema::TableFacts*> locked_;
 
-  // Every statement prepared on this session; idle ones by text.
+  // Every statement prepared on this session; idle ones by text, and those
+  // that someone holds.
   std::vector<std::unique_ptr<Prepared>> prepared_;
+  std::unordered_set<Prepared*> leased_;
   std::multimap<std::string, Prepared*, std::less<>> idle_;
   std::map<const schema::TableFacts*, std::unique_ptr<TableShape>> shapes_;
 };

@@ -39,17 +39,40 @@ class SqlitePrepared : public Prepared {
 
   bool Execute() override { return ExecuteWith(params, {}); }
   bool ExecuteWith(std::span<const Slot> first, std::span<const Slot> rest) override {
+    kept_.clear();
+    detached_ = false;
     sqlite_api::sqlite3_reset(stmt_);
     int at = 1;
     for (const Slot& p : first) Bind(at++, p);
     for (const Slot& p : rest) Bind(at++, p);
     return Step();
   }
-  bool Fetch() override { return Step(); }
+  bool Fetch() override {
+    if (!detached_) return Step();
+    if (next_ == kept_.size()) return false;
+    // In place: the results keep their storage, as a step leaves it.
+    std::vector<Slot>& row = kept_[next_++];
+    for (std::size_t i = 0; i < results.size(); ++i) results[i] = std::move(row[i]);
+    return true;
+  }
   long long AffectedRows() override { return sqlite_api::sqlite3_changes(db_); }
   // A reading statement left half-read keeps its read lock on the file until
   // it is reset.
-  void Reset() override { sqlite_api::sqlite3_reset(stmt_); }
+  void Reset() override {
+    kept_.clear();
+    detached_ = false;
+    sqlite_api::sqlite3_reset(stmt_);
+  }
+  void Detach() override {
+    if (detached_ || !sqlite_api::sqlite3_stmt_busy(stmt_)) return;
+    std::vector<Slot> current = results;
+    kept_.clear();
+    next_ = 0;
+    while (Step()) kept_.push_back(results);
+    for (std::size_t i = 0; i < results.size(); ++i) results[i] = std::move(current[i]);
+    sqlite_api::sqlite3_reset(stmt_);
+    detached_ = true;
+  }
 
  private:
   void Bind(int at, const Slot& s) {
@@ -109,6 +132,10 @@ class SqlitePrepared : public Prepared {
 
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
+  // The rest of a detached selection, handed out from next_.
+  bool detached_ = false;
+  std::vector<std::vector<Slot>> kept_;
+  std::size_t next_ = 0;
 };
 
 class SqliteEngine : public Engine {

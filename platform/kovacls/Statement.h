@@ -43,6 +43,13 @@ class Prepared {
   virtual long long AffectedRows() = 0;
   // Ends a reading statement's use so that it holds no locks while idle.
   virtual void Reset() = 0;
+  // Keeps the rows of a selection still being read in memory, so that the
+  // statement holds no lock while they are fetched: the current row stays in
+  // the results, and Fetch hands out the kept ones.  A writer must not start
+  // a transaction while its own connection holds a read lock (SQLite refuses
+  // at once instead of waiting).  Nothing to do where the engine has sent the
+  // whole result already.
+  virtual void Detach() {}
   const std::string& Text() const { return text_; }
 
   std::vector<Slot> params;

@@ -121,6 +121,7 @@ void TableObject::Open(const std::vector<Variant>& keys) {
   }
   selection_.reset();
   Fetched(false);
+  unrun_ = pending_ = false;
   try {
     const std::string& sql =
         search_.empty() ? shape_->Select(restricting) : shape_->Search(restricting, terms, search_.front().column);
@@ -132,7 +133,19 @@ void TableObject::Open(const std::vector<Variant>& keys) {
       if (c.restricts)
         for (const Slot& v : c.values) (*lease)->params[p++] = v;
     selection_ = std::move(lease);
-    selectionDone_ = false;
+  } catch (const std::exception& e) {
+    detail::RaiseDatabase(where, TableText(facts_) + ": reading failed", e);
+  }
+  // Nothing is read until a row is asked for.
+  selectionDone_ = false;
+  unrun_ = pending_ = true;
+}
+
+void TableObject::Settle(std::string_view where) {
+  if (!pending_) return;
+  session_->Check(where);
+  pending_ = unrun_ = false;
+  try {
     Fetched((*selection_)->Execute());
   } catch (const std::exception& e) {
     Fetched(false);
@@ -167,7 +180,11 @@ void TableObject::Search(std::string_view column, Compare how, const std::vector
   search_.push_back(std::move(c));
 }
 
-bool TableObject::IsEOF() const { return !positioned_; }
+bool TableObject::IsEOF() const {
+  // Whether there is a first row is known once the selection has run.
+  const_cast<TableObject*>(this)->Settle("KOVACLS.TableObject::IsEOF");
+  return !positioned_;
+}
 
 void TableObject::Move(std::string_view how) {
   constexpr std::string_view where = "KOVACLS.TableObject::Move";
@@ -175,8 +192,15 @@ void TableObject::Move(std::string_view how) {
   if (!SameName(how, "NEXT"))
     Raise(Error::InvalidArgument, where,
           TableText(facts_) + ": Move knows only \"NEXT\", not \"" + std::string(how) + "\"");
+  Settle(where);
   if (!selection_ || selectionDone_) return Fetched(false);
   try {
+    // An AddNew took the place of the first row before the selection ran:
+    // the row after it is the next one.
+    if (unrun_) {
+      unrun_ = false;
+      if (!(*selection_)->Execute()) return Fetched(false);
+    }
     Fetched((*selection_)->Fetch());
   } catch (const std::exception& e) {
     Fetched(false);
@@ -184,7 +208,10 @@ void TableObject::Move(std::string_view how) {
   }
 }
 
-RowObject* TableObject::GetCurrentRow() { return positioned_ ? current_.get() : nullptr; }
+RowObject* TableObject::GetCurrentRow() {
+  Settle("KOVACLS.TableObject::GetCurrentRow");
+  return positioned_ ? current_.get() : nullptr;
+}
 
 void TableObject::BeginWrite() { session_->JoinWrite(write_); }
 
@@ -210,12 +237,14 @@ void TableObject::AddNew(const std::vector<Variant>& args) {
   }
   std::swap(spare_, current_);
   positioned_ = true;
+  pending_ = false;
 }
 
 void TableObject::Update() {
   constexpr std::string_view where = "KOVACLS.TableObject::Update";
   session_->Check(where);
   session_->CheckWritable(where, facts_.name);
+  Settle(where);
   if (!positioned_ || !current_) Raise(Error::NoCurrentRow, where, TableText(facts_) + ": there is no current row");
   RowObject& row = *current_;
   detail::Engine& engine = session_->engine();
@@ -251,6 +280,7 @@ void TableObject::Delete() {
   constexpr std::string_view where = "KOVACLS.TableObject::Delete";
   session_->Check(where);
   session_->CheckWritable(where, facts_.name);
+  Settle(where);
   if (!positioned_ || !current_) Raise(Error::NoCurrentRow, where, TableText(facts_) + ": there is no current row");
   if (current_->stored_) {
     try {

@@ -56,6 +56,12 @@
 //
 // The row object of GetCurrentRow is valid until the next Open, Move, AddNew
 // or Delete; fetch it anew after each, as the table classes do.
+//
+// Reading.  Open runs nothing: the selection is run by the first call that
+// needs its rows (IsEOF, GetCurrentRow, Move, Update, Delete), and its rows
+// are fetched one at a time as Move asks.  An Open followed only by AddNew
+// and Update, as a store makes one, reads no row at all.  A failure of the
+// selection is therefore raised by that call.
 #pragma once
 
 #include <memory>
@@ -132,6 +138,8 @@ class TableObject {
 
  private:
   void Fetched(bool gotRow);
+  // Runs the selection when the position is still its first row, unread.
+  void Settle(std::string_view where);
   void BeginWrite();
   void Lock();
   void TakeNumber(RowObject& row);
@@ -153,6 +161,8 @@ class TableObject {
   detail::TableShape* shape_;
   std::unique_ptr<detail::Lease> selection_;  // the open selection, read row by row
   bool selectionDone_ = true;                 // no selection row is left to fetch
+  bool unrun_ = false;                        // the selection is not run yet
+  bool pending_ = false;                      // the position is its first row, not read yet
   bool positioned_ = false;                   // false: EOF
   std::unique_ptr<RowObject> current_;        // none at EOF or once the row was deleted
   std::unique_ptr<RowObject> spare_;          // storage for the next row

@@ -1,0 +1,161 @@
+// How much a table object reads, counted by the engine itself: an open reads
+// nothing until a row is asked for, so a store into a large table reads none
+// of its rows; and a selection still being read when a write begins keeps
+// handing out its rows, in order, after the write.
+#include <gtest/gtest.h>
+
+#include <soci/postgresql/soci-postgresql.h>
+#include <soci/sqlite3/soci-sqlite3.h>
+
+#include <functional>
+
+#include "NoticeDb.h"
+#include "facts/tables.h"
+#include "kovacls/Database.h"
+#include "kovacls/Session.h"
+#include "kovacls/TableObject.h"
+#include "kovacls/Transaction.h"
+
+namespace {
+
+using kovacls::TableObject;
+using kovatest::NoticeDb;
+using values::Variant;
+
+constexpr int kNotices = 2000;
+
+class Reading : public ::testing::TestWithParam<schema::Engine> {
+ protected:
+  void SetUp() override {
+    if (!NoticeDb::Available(GetParam())) GTEST_SKIP() << "QM_TEST_PG is not set: no PostgreSQL to test on";
+    notices_ = std::make_unique<NoticeDb>(GetParam());
+    db_ = notices_->Open();
+    transaction_->SetDatabase(db_);
+  }
+
+  soci::session& Component() { return db_->Session("test")->sql(); }
+
+  // The rows of `table` that the engine read for the component while `body`
+  // ran: SQLite counts every row a statement of the connection produced,
+  // PostgreSQL the table's rows that its scans fetched.
+  long long RowsRead(const std::string& table, const std::function<void()>& body) {
+    if (GetParam() == schema::Engine::SQLite) {
+      auto* handle = static_cast<soci::sqlite3_session_backend*>(Component().get_backend())->conn_;
+      long long rows = 0;
+      sqlite_api::sqlite3_trace_v2(
+          handle, SQLITE_TRACE_ROW,
+          [](unsigned, void* count, void*, void*) {
+            ++*static_cast<long long*>(count);
+            return 0;
+          },
+          &rows);
+      body();
+      sqlite_api::sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+      return rows;
+    }
+    const auto fetched = [&] {
+      // The component's connection hands its counts to the server's
+      // statistics as it goes idle after this.
+      Component() << "SELECT pg_stat_force_next_flush()";
+      long long n = 0;
+      notices_->Raw() << "SELECT COALESCE(seq_tup_read, 0) + COALESCE(idx_tup_fetch, 0) FROM pg_stat_user_tables "
+                         "WHERE relname = :t",
+          soci::use(table), soci::into(n);
+      return n;
+    };
+    const long long before = fetched();
+    body();
+    return fetched() - before;
+  }
+
+  std::shared_ptr<kovacls::Transaction> transaction_ = kovacls::Transaction::Instance();
+  std::unique_ptr<NoticeDb> notices_;
+  std::shared_ptr<kovacls::Database> db_;
+};
+
+TEST_P(Reading, AStoreIntoATableWithManyRowsReadsNoneOfThem) {
+  notices_->Raw() << (GetParam() == schema::Engine::SQLite
+                          ? "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                            "INSERT INTO notice (ntc_id) SELECT i FROM n"
+                          : "INSERT INTO notice (ntc_id) SELECT generate_series(1, 2000)");
+  long long id = 0;
+  const long long read = RowsRead("notice", [&] {
+    // As a store of one notice opens and adds: its key NULL, its id numbered.
+    TableObject t(schema::kNotice);
+    t.Open({Variant::Null()});
+    t.AddNew({Variant::Null()});
+    t.Update();
+    id = t.GetCurrentRow()->Get("ntc_id").ToI4();
+  });
+  EXPECT_EQ(id, kNotices + 1);
+  EXPECT_LT(read, 10) << "rows read for one store into " << kNotices << " notices";
+  // An open that is read reads its rows.
+  EXPECT_GE(RowsRead("notice",
+                     [&] {
+                       TableObject t(schema::kNotice);
+                       t.Open({Variant::Null()});
+                       for (int i = 0; i < kNotices; ++i) t.Move("NEXT");
+                       EXPECT_FALSE(t.IsEOF());
+                     }),
+            kNotices);
+}
+
+// Updating each row of a selection as it is read: the first write begins the
+// transaction while the selection is still being read, and the rows after it
+// come as they would have, each of them updated in turn.
+TEST_P(Reading, ASelectionBeingReadWhenAWriteBeginsGoesOnInOrder) {
+  for (int i = 0; i < 5; ++i) {
+    TableObject t(schema::kHistory);
+    t.AddNew({Variant::I4(7)});
+    t.GetCurrentRow()->Put("hist_text", Variant::Text("row " + std::to_string(i + 1)));
+    t.Update();
+  }
+  std::vector<std::string> seen;
+  {
+    TableObject t(schema::kHistory);
+    t.Open({Variant::I4(7), Variant::Null()});
+    for (; !t.IsEOF(); t.Move("NEXT")) {
+      kovacls::RowObject* row = t.GetCurrentRow();
+      seen.push_back(std::to_string(row->Get("seq_no").ToI4()) + " " + row->Get("hist_text").ToText().substr(0, 5));
+      row->Put("hist_text", Variant::Text("done"));
+      t.Update();
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 row 1", "2 row 2", "3 row 3", "4 row 4", "5 row 5"}));
+  EXPECT_EQ(kovatest::RowsAsText(notices_->Raw(), "SELECT seq_no, hist_text FROM history ORDER BY seq_no"),
+            (std::vector<std::string>{"1 done", "2 done", "3 done", "4 done", "5 done"}));
+}
+
+// An open positions on the first row when a row is first asked for; a Move
+// straight after it still goes to the second row, and an AddNew in place of
+// the first row still leaves the second row next.
+TEST_P(Reading, AnOpenReadLateKeepsThePositionsOfAnOpenReadAtOnce) {
+  for (int i = 0; i < 3; ++i) {
+    TableObject t(schema::kHistory);
+    t.AddNew({Variant::I4(7)});
+    t.Update();
+  }
+  struct Case {
+    const char* what;
+    std::function<void(TableObject&)> steps;
+    int seq;  // the current row's seq_no after the steps
+  } cases[] = {
+      {"open", [](TableObject&) {}, 1},
+      {"open, move", [](TableObject& t) { t.Move("NEXT"); }, 2},
+      {"open, move, move", [](TableObject& t) { t.Move("NEXT"), t.Move("NEXT"); }, 3},
+      {"open, add new, move", [](TableObject& t) { t.AddNew({Variant::I4(8)}), t.Move("NEXT"); }, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TableObject t(schema::kHistory);
+    t.Open({Variant::I4(7), Variant::Null()});
+    k.steps(t);
+    ASSERT_FALSE(t.IsEOF());
+    EXPECT_EQ(t.GetCurrentRow()->Get("seq_no").ToI4(), k.seq);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Reading, ::testing::Values(schema::Engine::SQLite, schema::Engine::PostgreSQL),
+                         [](const auto& info) { return kovatest::EngineName(info.param); });
+
+}  // namespace
