@@ -1,5 +1,7 @@
 #include "profile/KovaIni.h"
 
+#include "profile/Folders.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,9 +32,7 @@ std::vector<IniFolder> KovaIniFolders() {
     const char* v = std::getenv(name);
     return v != nullptr && *v != '\0' ? v : nullptr;
   };
-  std::string home = folderOf("QM_SOFT_HOME") ? folderOf("QM_SOFT_HOME") : "/opt/qm_soft";
-  if (home.back() != '/') home += '/';
-  std::vector<IniFolder> folders{{home + "system32", false}, {"/etc/qm_soft", false}};
+  std::vector<IniFolder> folders{{QmSoftFolder("system32"), false}, {"/etc/qm_soft", false}};
   if (const char* temp = folderOf("TEMP")) folders.push_back({temp, true});
   return folders;
 }

@@ -40,4 +40,6 @@ extern const TableFacts kSrvCls;
 extern const TableFacts kStrap;
 extern const TableFacts kTrAffNtw;
 extern const TableFacts kTrProvn;
+// The repair tool's own version table (not one the library serves).
+extern const TableFacts kMvtOoak;
 }  // namespace schema

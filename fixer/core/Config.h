@@ -1,0 +1,41 @@
+// The repair tool's configuration: its command line, the profile
+// "QM_SOFT.ini" of the Windows directory, the regional date separator of the
+// Windows profile "WIN.INI", and the operator's name.
+//
+// The tool only reads these.  A missing profile or key gives the key's
+// default (empty text, 0).  Texts of "QM_SOFT.ini" are read into a buffer of
+// 200 characters (at most 199 are seen), those of "WIN.INI" into one of 10.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fixer {
+
+struct Module1;
+
+inline constexpr const char* kToolProfile = "QM_SOFT.ini";
+inline constexpr const char* kWindowsProfile = "WIN.INI";
+
+// Whether the command line is not empty; when it is not, ActiveMode becomes
+// whether it holds "Active" (exact case, anywhere).
+bool ReadCommandLine(Module1& m, std::string_view commandLine);
+
+// "CurDatabase" of "MVTFIXV7" into DatabaseName, only when it is not empty.
+void ReadCurDatabase(Module1& m);
+// "Ntc_id" of "MVTFIXV7" into NtcIdFilter (0 first, and when missing).
+void ReadNtcId(Module1& m);
+// "DataLevel" of "GLOBAL" into DataLevel.
+void ReadDataLevel(Module1& m);
+// The value of `key` in `section` of "QM_SOFT.ini"; empty when missing.  An
+// empty section is "ZenFile".
+std::string ReadIniString(std::string_view key, std::string_view section);
+// DateSeparator from "sDate" of "intl" in "WIN.INI"; "/" when empty.
+void ReadRegionalSettings(Module1& m);
+
+// The operator's name: the process's user name (at most 19 characters), in
+// upper case; "NONAME" when there is none.
+std::string GetWindowsUserName();
+
+}  // namespace fixer

@@ -1,0 +1,52 @@
+#include "fixer/core/FixDriver.h"
+
+#include "fixer/core/Config.h"
+#include "fixer/core/History.h"
+#include "fixer/core/Module1.h"
+#include "fixer/core/Opening.h"
+#include "fixer/core/RepairServices.h"
+
+namespace fixer {
+
+BoxValues DefaultBoxValues() {
+  BoxValues v;
+  v.fill(1);
+  for (int box : kUntickedByDefault) v[box] = 0;
+  return v;
+}
+
+FixOutcome RunFix(Module1& m, const BoxValues& boxes, const RepairServices& repairs, const FixView& view) {
+  if (m.DatabaseName.empty()) {
+    m.messages.Show("No Database open.  Please open a database to fix.", "", Icon::Information);
+    return FixOutcome::NoDatabase;
+  }
+  m.RefDatabasePath = ReadIniString("AstroBase", "GLOBAL");
+  if (m.RefDatabasePath.empty()) {
+    m.messages.Show("Cannot find astrobase in the qm_soft ini file", "", Icon::None);
+    return FixOutcome::NoAstroBase;
+  }
+  if (m.ReadOnlyFlag == -1) {
+    m.messages.Show("MVTFixdb cannot fix a readonly database. ", "", Icon::Critical);
+    return FixOutcome::ReadOnly;
+  }
+  if (OpenReferenceDatabase(m)) {
+    m.messages.Show("Problem opening the space reference database.  Please make sure it has been installed. ", "",
+                    Icon::Critical);
+    return FixOutcome::NoReference;
+  }
+  if (view.busy) view.busy(true);
+  for (int box : kFixOrder) {
+    if (boxes[box] != 1) continue;
+    try {
+      repairs.RunRepairBox(box, m);
+    } catch (...) {
+      m.messages.Show("No Database is open!", "", Icon::Critical);
+    }
+  }
+  StampFixHistory(m);
+  if (view.busy) view.busy(false);
+  if (view.visible) m.messages.Show("Fix complete.", "", Icon::Information);
+  return FixOutcome::Done;
+}
+
+}  // namespace fixer
