@@ -76,6 +76,64 @@ extern const DisplayLayout kSgrRecord;
 std::span<const schema::TableFacts* const> GroupSources();
 extern const DisplayLayout kEgrRecord;
 
+// SAS "0109", EAS "0209": one assignment of a group's list, and the
+// frequency-window record of the same entities (no notice record).
+extern const DisplayLayout kSasRecord;
+extern const DisplayLayout kEasRecord;
+extern const DisplayLayout kWindowRecord;
+// An assignment as the list keeps it: freq_sym and freq_assgn as 10 digits
+// of 5 implied decimals.
+struct AssignmentEntry {
+  char freqSym = ' ';
+  std::uint64_t freqAssgn = 0;
+};
+// What the record takes of its group: half its bandwidth in MHz (10 digits,
+// 5 decimals) and its direction.
+struct AssignmentGroup {
+  std::uint64_t halfBandwidth = 0;
+  char emiRcp = ' ';
+};
+// assgn_no (the entry's place), the frequency and the two edges of the
+// emission, each in the unit its size asks for.
+void ShowAssignment(const AssignmentEntry& entry, std::size_t place, const AssignmentGroup& group,
+                    std::span<char> record);
+
+// SEM "0110", EEM "0210": one emiss row.
+extern const DisplayLayout kSemRecord;
+extern const DisplayLayout kEemRecord;
+// The four power fields of either record: -99.9 unless a value above -100.0.
+void ShowPowers(const DisplayLayout& layout, std::span<const char> emissRow, std::span<char> record);
+
+// SCO "0111", ECO "0211": one coordination entry, its provn rows in order.
+namespace coordination_src { inline constexpr std::size_t kSlots = 40; }
+extern const DisplayLayout kScoRecord;
+extern const DisplayLayout kEcoRecord;
+void ShowAdmCount(std::size_t administrations, std::span<char> record);
+
+// SMC "0118": one mod_char row.
+extern const DisplayLayout kSmcRecord;
+
+// AST "0112": one s_as_stn row; stn_emi_rcp opposes the beam's emi_rcp.
+extern const DisplayLayout kAstRecord;
+void ShowStationDirection(char beamEmiRcp, std::span<char> record);
+
+// EST "0203": the station filling (e_stn, notice) and the associated
+// filling (e_as_stn, notice, geo or non_geo, ant_type, 4 e_srvcls).
+namespace est_src {
+inline constexpr std::uint8_t kStation = 0, kStationNotice = 1;
+inline constexpr std::uint8_t kAssociated = 0, kNotice = 1, kOrbit = 2, kPattern = 3, kSrvcls = 4;
+inline constexpr std::size_t kServiceClasses = 4, kAssociatedSources = 8;
+}  // namespace est_src
+extern const DisplayLayout kEstStationRecord;
+extern const DisplayLayout kEstGeoRecord;
+extern const DisplayLayout kEstNonGeoRecord;
+// long_from_180w: 180 plus the magnitude of the row's long_nom, cut, into
+// its 5-character field; zeros stay when long_nom is NULL.
+void ShowLongitudeFrom180West(const schema::TableFacts& facts, std::span<const char> row, std::span<char> field);
+
+// EEL "0207": one hor_elev row.
+extern const DisplayLayout kEelRecord;
+
 // Every layout above, for the checks and for readers that go by record code.
 std::span<const DisplayLayout* const> AllDisplayLayouts();
 // The layout of a record code (the first, where two fillings share one); nullptr when none.

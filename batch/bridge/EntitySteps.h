@@ -47,6 +47,24 @@ void RetrievePowerFluxDensity(Retrieval& retrieval);
 void RetrieveBeams(Retrieval& retrieval);
 // SGR, EGR: the groups of a space beam, of an earth antenna.
 void RetrieveGroups(Retrieval& retrieval);
+// SAS, EAS: the assignments of a space group, of an earth group, and with
+// qualifier "T" the frequency window.
+void RetrieveSpaceAssignments(Retrieval& retrieval);
+void RetrieveEarthAssignments(Retrieval& retrieval);
+// SEM, EEM: the emissions of a space group, of an earth group; SMC: the
+// modulation characteristics of one emission; SCO, ECO: the coordination
+// entries of a space group, of an earth group.
+void RetrieveSpaceEmissions(Retrieval& retrieval);
+void RetrieveEarthEmissions(Retrieval& retrieval);
+void RetrieveModulation(Retrieval& retrieval);
+void RetrieveSpaceCoordination(Retrieval& retrieval);
+void RetrieveEarthCoordination(Retrieval& retrieval);
+// AST: the associated space stations of a space group.  EST: the earth
+// station of the notice, or (qualifier "S") the associated earth stations of
+// a space group.  EEL: the horizon elevations of the notice.
+void RetrieveAssociatedSpaceStations(Retrieval& retrieval);
+void RetrieveEarthStations(Retrieval& retrieval);
+void RetrieveHorizonElevations(Retrieval& retrieval);
 // HST: the history rows of the request's notice, one per request.
 void RetrieveHistory(Retrieval& retrieval);
 // EAE: antenna elevations, asked of a table the library does not serve.

@@ -33,10 +33,20 @@ struct EntityEntry {
 };
 
 // The entities that retrieve so far; the others come with their display records.
-constexpr std::array<EntityEntry, 3> kEntitySteps = {{
+constexpr std::array<EntityEntry, 13> kEntitySteps = {{
     {"TRA", &RetrieveTransaction},
     {"HST", &RetrieveHistory},
     {"EAE", &RetrieveAntennaElevations},
+    {"SAS", &RetrieveSpaceAssignments},
+    {"EAS", &RetrieveEarthAssignments},
+    {"SEM", &RetrieveSpaceEmissions},
+    {"EEM", &RetrieveEarthEmissions},
+    {"SMC", &RetrieveModulation},
+    {"SCO", &RetrieveSpaceCoordination},
+    {"ECO", &RetrieveEarthCoordination},
+    {"AST", &RetrieveAssociatedSpaceStations},
+    {"EST", &RetrieveEarthStations},
+    {"EEL", &RetrieveHorizonElevations},
 }};
 
 // Every entity that has a retrieval step of its own; the other accepted codes
@@ -53,6 +63,29 @@ std::int32_t Retrieval::KeyValue(std::string_view digits) {
   if (IsDigits(digits)) return static_cast<std::int32_t>(batchrt::DigitsValue(std::span<const char>(digits)));
   if (!IsSpaces(digits)) keyNamesNoRow_ = true;
   return 0;
+}
+
+std::optional<std::int32_t> Retrieval::RequiredKey(const batchrt::Field& field) {
+  const std::string_view digits = FieldText(area_.record, field);
+  if (!IsDigits(digits)) {
+    bridge::SetStatus(area_.record, kStatusKeyMissing);
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(batchrt::DigitsValue(std::span<const char>(digits)));
+}
+
+bool HandOutPosition(Retrieval& retrieval, RowList& list, const batchrt::Field& continuation) {
+  switch (list.Move(retrieval.Key(continuation), retrieval.CallMode())) {
+    case Positioned::kNoSuchKey:
+      bridge::SetStatus(retrieval.Record(), kStatusNoSuchKey);
+      return false;
+    case Positioned::kNothing:
+      retrieval.Answer(kNothingFound);
+      return list.Position() != 0;
+    case Positioned::kHandOut:
+      return true;
+  }
+  return false;
 }
 
 void Retrieval::CallLibrary(std::string_view table) {

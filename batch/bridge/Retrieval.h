@@ -45,6 +45,11 @@ class Retrieval {
   // library call then answers as for a key that matches nothing.
   std::int32_t KeyValue(std::string_view digits);
 
+  // A required key of the key area (a parent key): its value when it is
+  // digits; otherwise (spaces, or any other character) the request ends
+  // with status "CO" and nullopt.
+  std::optional<std::int32_t> RequiredKey(const batchrt::Field& field);
+
   // Calls the library with the key row already in the block; a code whose
   // absolute value ends in 0008 (data part full) is served from the rows the
   // block holds, any other non-zero code is a library error.
@@ -79,6 +84,12 @@ class Retrieval {
   char status_ = kRetrievalWell;
   bool keyNamesNoRow_ = false;
 };
+
+// Positions `list` by the entity's continuation key and the call mode, and
+// answers for the move: a key that names no entry "CR", no further row
+// "0307", "Y ".  True when the entry at the list's position is to be handed
+// out (after "0307" the one handed out last, again).
+bool HandOutPosition(Retrieval& retrieval, RowList& list, const batchrt::Field& continuation);
 
 // The result of the module's last kvQuery call in this run (0 before any).
 std::int32_t LastRetrievalResult();

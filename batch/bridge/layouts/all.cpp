@@ -7,9 +7,11 @@
 namespace bridge {
 namespace {
 
-const std::array<const DisplayLayout*, 13> kAll = {
+const std::array<const DisplayLayout*, 27> kAll = {
     &kTraRecord, &kHstRecord, &kSstGeoRecord, &kSstNonGeoRecord, &kSssRecord, &kSngRecord, &kSpfRecord,
-    &kSbmRecord, &kSgrRecord, &kSorRecord,    &kSphRecord,       &kEanRecord, &kEgrRecord,
+    &kSbmRecord, &kSgrRecord, &kSasRecord,    &kSemRecord,       &kScoRecord, &kAstRecord, &kSorRecord,
+    &kSphRecord, &kSmcRecord, &kEstStationRecord, &kEstGeoRecord, &kEstNonGeoRecord, &kEanRecord,
+    &kEelRecord, &kEgrRecord, &kEasRecord,    &kEemRecord,       &kEcoRecord, &kWindowRecord,
 };
 
 }  // namespace

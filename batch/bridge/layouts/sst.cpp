@@ -93,12 +93,17 @@ constexpr DisplayField kNonGeoFields[] = {
 const DisplayLayout kSstGeoRecord{"SST", "0103", 255, 255, kGeoSources, kGeoFields};
 const DisplayLayout kSstNonGeoRecord{"SST", "0103", 255, 255, kNonGeoSources, kNonGeoFields};
 
-void ShowLongitudeFrom180West(std::span<const char> geoRow, std::span<char> record) {
-  const RowReader row(schema::kGeo, geoRow);
-  if (row.IsNull("long_nom")) return;  // the zeros stay
+void ShowLongitudeFrom180West(const schema::TableFacts& facts, std::span<const char> row, std::span<char> field) {
+  if (row.empty()) return;  // the zeros stay
+  const RowReader reader(facts, row);
+  if (reader.IsNull("long_nom")) return;
   // 180 plus long_nom when east, 180 minus it when west: 180 plus its magnitude.
-  const double value = 180.0 + std::abs(row.Real("long_nom"));
-  batchrt::PutDecimal(record.subspan(15, 5), value, 2, batchrt::Rounding::kTruncate);
+  const double value = 180.0 + std::abs(reader.Real("long_nom"));
+  batchrt::PutDecimal(field, value, 2, batchrt::Rounding::kTruncate);
+}
+
+void ShowLongitudeFrom180West(std::span<const char> geoRow, std::span<char> record) {
+  ShowLongitudeFrom180West(schema::kGeo, geoRow, record.subspan(15, 5));
 }
 
 }  // namespace bridge
