@@ -101,7 +101,7 @@ void Show(Retrieval& retrieval, const Entity& entity, const AssignmentEntry& ent
 
 // Loads the list of `parent`; false when the request ends here.
 bool LoadList(Retrieval& retrieval, std::int32_t parent, std::string_view cacheKey) {
-  retrieval.Ask(RowWriter(schema::kAssgn).Int("grp_id", parent).Null("seq_no"));
+  retrieval.Ask(RowWriter(schema::kAssgn).Int("grp_id", parent).Null("seq_no"), {}, ' ');
   if (retrieval.Status() != kRetrievalWell) return false;
   const std::size_t count = retrieval.RowCount();
   if (count == 0) {
@@ -119,7 +119,7 @@ bool LoadList(Retrieval& retrieval, std::int32_t parent, std::string_view cacheK
     entries.push_back({Digits(n, 4), static_cast<std::int64_t>(n),
                        KeptEntry(row.Text("freq_sym")[0], row.Real("freq_assgn"), Rounding::kHalfAdjust)});
   }
-  retrieval.Ask(RowWriter(schema::kGrp).Int("grp_id", parent).Null("ntc_id"));
+  retrieval.Ask(RowWriter(schema::kGrp).Int("grp_id", parent).Null("ntc_id"), {}, ' ');
   if (retrieval.Status() != kRetrievalWell) return false;
   if (retrieval.RowCount() == 0) {
     retrieval.Answer(kRowMissing);
@@ -141,7 +141,7 @@ void RetrieveSingle(Retrieval& retrieval, const Entity& entity) {
   }
   const std::int32_t group = retrieval.KeyValue(key.substr(0, 9));
   const std::int32_t seqNo = retrieval.KeyValue(key.substr(9, 4));
-  retrieval.Ask(RowWriter(schema::kFreq).Int("grp_id", group).Int("seq_no", seqNo).Null("ntc_id"));
+  retrieval.Ask(RowWriter(schema::kFreq).Int("grp_id", group).Int("seq_no", seqNo).Null("ntc_id"), {}, ' ');
   if (retrieval.Status() != kRetrievalWell) return;
   if (retrieval.RowCount() == 0) {
     retrieval.Answer(kRowMissing);

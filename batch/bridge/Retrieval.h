@@ -21,6 +21,7 @@
 
 #include "bridge/Modules.h"
 #include "bridge/RowBlock.h"
+#include "bridge/RowList.h"
 #include "facts/TableFacts.h"
 
 namespace bridge {

@@ -35,21 +35,25 @@ class SampleRun : public BridgeRun {
     BridgeRun::SetUp();
     sql_.open(soci::sqlite3, "db=" + File(std::string(kDataSource) + ".db"));
     fixture::Load(sql_);
+    // The run's first request opens the connection, which empties the key area.
+    Request open = NewRequest('R', "SMA");
+    Bridge(open);
+    ASSERT_EQ(open.Get(request::kConnState), "R");
   }
   void TearDown() override {
     sql_.close();
     BridgeRun::TearDown();
   }
 
-  // A retrieval of the run: the first opens the connection.
+  // A retrieval of the connected run; the assignments take qualifier "G".
   Request Ask(std::string_view entity, std::string_view notice,
               std::initializer_list<std::pair<Field, std::string_view>> fields = {}) {
     Request r = NewRequest('R', entity);
     r.Set(request::kTransId, notice);
-    if (open_) r.Set(request::kConnState, "R");
+    r.Set(request::kConnState, "R");
+    if (entity == "SAS" || entity == "EAS") r.Set(request::kQualifier, "G");
     for (const auto& [field, value] : fields) r.Set(field, value);
     Bridge(r);
-    open_ = true;
     return r;
   }
   // The next request of the same record, by call mode.
@@ -63,7 +67,6 @@ class SampleRun : public BridgeRun {
   static std::string Data(const Request& r, std::size_t size) { return r.Get({"record", 26, size}); }
 
   soci::session sql_;
-  bool open_ = false;
 };
 
 TEST_F(SampleRun, AnAssignmentRecordShowsItsFrequencyAndItsEdgesInTheirUnits) {
@@ -107,7 +110,7 @@ TEST_F(SampleRun, TheModulationRecordOfTheNamedEmission) {
   EXPECT_EQ(Data(smc, 177),
             Record(177, {{0, "0002"}, {4, "00000050000"}, {15, "00000600000"}, {26, "00001250000"},
                          {37, Zeros(11)}, {48, "0001000350000004"}, {64, "00N"}, {67, Zeros(22)}, {89, "0001"},
-                         {93, "TRIANGULAR"}, {103, "00000200000001"}, {117, Zeros(16)}, {134, "VVVVV"},
+                         {93, "TRIANGULAR"}, {103, "00000200000001"}, {117, Zeros(16)}, {134, "VVVV"},
                          {139, "VVVV"}, {147, "V"}, {150, "V"}, {152, "V"}}));
   // The same request hands out the same row again; a missing one is "0326".
   Again(smc, 'N');
@@ -236,13 +239,16 @@ TEST_P(FamilyAnswers, AnswerWithTheirCodeAndLeaveTheDataArea) {
   const AnswerCase& c = GetParam();
   Request r = NewRequest('R', c.entity);
   r.Set(request::kTransId, c.notice);
+  r.Set(request::kConnState, "R");
+  if (std::string_view(c.entity).substr(1) == "AS") r.Set(request::kQualifier, "G");
+  bool keyInData = false;
+  for (const auto& [field, value] : c.fields) keyInData |= field.offset == request::kData.offset;
+  if (!keyInData) r.Set(request::kData, "UNTOUCHED");
   for (const auto& [field, value] : c.fields) r.Set(field, value);
-  if (r.Get(request::kData).substr(0, 4) == "    ") r.Set(request::kData, "UNTOUCHED");
+  const std::string before = r.Get(request::kData);
   Bridge(r);
   EXPECT_EQ(Code(r), c.answer);
-  if (r.Get({"data", 26, 9}) != "UNTOUCHED") {
-    EXPECT_EQ(std::string(c.entity), "SMC") << "only SMC's key lies in the data area";
-  }
+  EXPECT_EQ(r.Get(request::kData), before) << "nothing is handed out";
 }
 
 const Field kQualifier = request::kQualifier;

@@ -7,7 +7,7 @@
 namespace bridge {
 namespace {
 
-const std::array<const DisplayLayout*, 27> kAll = {
+const std::array<const DisplayLayout*, 26> kAll = {
     &kTraRecord, &kHstRecord, &kSstGeoRecord, &kSstNonGeoRecord, &kSssRecord, &kSngRecord, &kSpfRecord,
     &kSbmRecord, &kSgrRecord, &kSasRecord,    &kSemRecord,       &kScoRecord, &kAstRecord, &kSorRecord,
     &kSphRecord, &kSmcRecord, &kEstStationRecord, &kEstGeoRecord, &kEstNonGeoRecord, &kEanRecord,
