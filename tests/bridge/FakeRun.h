@@ -20,9 +20,7 @@ std::string Rows(std::size_t count, std::size_t size,
                  const std::function<void(std::size_t n, std::span<char> row)>& fill = {});
 
 class FakeRun : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
+ public:
 
   // One answer for the table's requests with via option `via` ('*' any);
   // `calls` 0 answers every call, n the next n calls.
@@ -36,6 +34,11 @@ class FakeRun : public ::testing::Test {
   std::vector<std::string> Retrievals() const;
 
   std::int32_t Bridge(Request& request);
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+ public:
   // A request record of the run; the first request opens the connection.
   Request NewRequest(char operation, std::string_view entity) const;
 };

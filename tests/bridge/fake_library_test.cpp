@@ -93,6 +93,16 @@ TEST_F(FakeLibrary, TheBlockSentCarriesTheKeyRowAndSpacesBehindIt) {
   EXPECT_EQ(sent[1].substr(57, 6), std::string(key.data(), 6));
 }
 
+// A space group for the entities below one: its id in the key area.
+void SpaceGroup(FakeRun&, Request& r) { r.Set(request::kSgrContinuation, "000000777"); }
+
+std::string NoticeRow(std::int32_t notice, char type) {
+  return Rows(1, 133, [&](std::size_t, std::span<char> row) {
+    bridge::PutInt32(row, 0, notice);
+    row[4] = type;
+  });
+}
+
 // A list over its entity's limit answers "9" with digits of the row count
 // and hands out nothing; at the limit it is served.
 struct OverLimitCase {
@@ -104,7 +114,8 @@ struct OverLimitCase {
   std::size_t rowSize;
   std::size_t count;
   const char* code;
-  std::function<void(Request&)> keys;  // parent keys the entity needs
+  // The parent keys (and the further answers) the entity needs.
+  std::function<void(FakeRun&, Request&)> setUp;
 };
 
 class OverLimit : public FakeRun, public ::testing::WithParamInterface<OverLimitCase> {};
@@ -114,10 +125,16 @@ TEST_P(OverLimit, AnswersNineAndDigitsOfTheCount) {
   ScriptRows(c.table, c.via, c.rowSize, Rows(c.count, c.rowSize, [](std::size_t n, std::span<char> row) {
                // Distinct keys, so that a list that is served can position.
                bridge::PutInt16(row, row.size() == 2 ? 0 : 4, static_cast<std::int16_t>(n));
+               bridge::PutInt16(row, row.size() == 2 ? 0 : 6, static_cast<std::int16_t>(n));
              }));
+  // The open empties the key area: it comes first.
+  Request open = NewRequest('R', "SMA");
+  Bridge(open);
   Request r = NewRequest('R', c.entity);
+  r.Set(request::kConnState, "R");
   r.Set(request::kTransId, c.notice);
-  if (c.keys) c.keys(r);
+  if (std::string_view(c.entity) == "SAS") r.Set(request::kQualifier, "G");
+  if (c.setUp) c.setUp(*this, r);
   r.Set(request::kData, "UNTOUCHED");
   Bridge(r);
   EXPECT_EQ(r.Get(request::kReturnCodeShown), c.code);
@@ -134,8 +151,64 @@ INSTANTIATE_TEST_SUITE_P(
         // At the limit the list loads; the fake holds no row for its handout.
         OverLimitCase{"HstAtLimit", "HST", "000000101", "history", 'I', 2, 1000, "0326", {}},
         OverLimitCase{"HstOverLimit", "HST", "000000102", "history", 'I', 2, 1001, "9100", {}},
-        OverLimitCase{"HstFull", "HST", "000000103", "history", 'I', 2, 9999, "9999", {}}),
+        OverLimitCase{"HstFull", "HST", "000000103", "history", 'I', 2, 9999, "9999", {}},
+        // SAS: "9" and the last three digits (the fake holds no grp row).
+        OverLimitCase{"SasAtLimit", "SAS", "000000201", "assgn", ' ', 24, 1600, "0326", SpaceGroup},
+        OverLimitCase{"SasOverLimit", "SAS", "000000202", "assgn", ' ', 24, 1601, "9601", SpaceGroup},
+        // SEM: "90" and the last two.
+        OverLimitCase{"SemAtLimit", "SEM", "000000301", "emiss", '*', 47, 60, "0000", SpaceGroup},
+        OverLimitCase{"SemOverLimit", "SEM", "000000302", "emiss", '*', 47, 61, "9061", SpaceGroup},
+        // SCO: ten entries, then an eleventh (each row a provision of its own).
+        OverLimitCase{"ScoAtLimit", "SCO", "000000401", "provn", '*', 29, 10, "0000", SpaceGroup},
+        OverLimitCase{"ScoOverLimit", "SCO", "000000402", "provn", '*', 29, 11, "9011", SpaceGroup},
+        OverLimitCase{"ScoOverLimitWhateverFollows", "SCO", "000000403", "provn", '*', 29, 25, "9011", SpaceGroup},
+        // AST: "90" and the last two.
+        OverLimitCase{"AstAtLimit", "AST", "000000501", "s_as_stn", '*', 67, 90, "0000", SpaceGroup},
+        OverLimitCase{"AstOverLimit", "AST", "000000502", "s_as_stn", '*', 67, 91, "9091", SpaceGroup},
+        // EST "S": "9" and the last three.
+        OverLimitCase{"EstAssociatedOverLimit", "EST", "000000601", "e_as_stn", ' ', 111, 100, "9100",
+                      [](FakeRun& run, Request& r) {
+                        SpaceGroup(run, r);
+                        r.Set(request::kQualifier, "S");
+                        run.ScriptRows("notice", ' ', 133, NoticeRow(601, 'G'));
+                        run.ScriptRows("geo", ' ', 67, Rows(1, 67));
+                      }},
+        // EEL: "9" and the last three.
+        OverLimitCase{"EelAtLimit", "EEL", "000000701", "hor_elev", '*', 17, 99, "0000", {}},
+        OverLimitCase{"EelOverLimit", "EEL", "000000702", "hor_elev", '*', 17, 100, "9100", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A notice that is not there is not kept as the one the buffer holds: the
+// next request asks for it again.
+TEST_F(FakeLibrary, AnEarthStationOfAMissingNoticeIsAskedForAgain) {
+  for (int i = 0; i < 2; ++i) {
+    Request r = NewRequest('R', "EST");
+    r.Set(request::kTransId, "000000801");
+    r.Set(request::kConnState, i == 0 ? " " : "R");
+    Bridge(r);
+    EXPECT_EQ(r.Get(request::kReturnCodeShown), "0326");
+    EXPECT_EQ(r.Get(request::kStatus), "Y ");
+  }
+  int asked = 0;
+  for (const std::string& b : Retrievals()) asked += b.substr(10, 10) == "notice    ";
+  EXPECT_EQ(asked, 2);
+}
+
+// The associated earth stations: a row that the handout reads again by its
+// key, the orbit row and the antenna pattern, when missing, answer "0326".
+TEST_F(FakeLibrary, AnAssociatedEarthStationWithoutItsOrbitRowAnswersRowMissing) {
+  ScriptRows("notice", ' ', 133, NoticeRow(901, 'G'));
+  Request open = NewRequest('R', "SMA");
+  Bridge(open);
+  Request r = NewRequest('R', "EST");
+  r.Set(request::kConnState, "R");
+  r.Set(request::kTransId, "000000901");
+  r.Set(request::kQualifier, "S");
+  SpaceGroup(*this, r);
+  Bridge(r);
+  EXPECT_EQ(r.Get(request::kReturnCodeShown), "0326");
+  EXPECT_EQ(r.Get(request::kStatus), "Y ");
+}
 
 }  // namespace
 }  // namespace bridgetest
