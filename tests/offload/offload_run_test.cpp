@@ -159,7 +159,11 @@ TEST_P(OffloadExecutable, OffloadConvertAndVerifyFindNoErrors) {
   std::size_t found = 0;
   for (std::size_t at = listing.find("NO ERRORS"); at != std::string::npos; at = listing.find("NO ERRORS", at + 1))
     ++found;
-  EXPECT_EQ(found, 3u) << listing;
+  // The earth-station notice now carries its station and elevations (0203,
+  // 0207), which the verification does not check yet: it counts as in error
+  // and says so, the two space notices find none.
+  EXPECT_EQ(found, 2u) << listing;
+  EXPECT_NE(ReadBytes(File("QXRPCVER.out")).find(" ** RECORD 0203 IS NOT VERIFIED"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OffloadExecutable, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
