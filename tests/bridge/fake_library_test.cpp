@@ -194,6 +194,30 @@ TEST_F(FakeLibrary, AnEarthStationOfAMissingNoticeIsAskedForAgain) {
   EXPECT_EQ(asked, 2);
 }
 
+// An associated space station that is gone when its handout reads it again
+// by its full key answers "0326" and hands nothing out.
+TEST_F(FakeLibrary, AnAssociatedSpaceStationGoneAtItsHandoutAnswersRowMissing) {
+  ScriptRows("s_as_stn", ' ', 67, Rows(2, 67, [](std::size_t n, std::span<char> row) {
+               batchrt::MoveText(row, {"sat_name", 4, 20}, "SAT-" + std::to_string(n));
+             }), 1);
+  Request open = NewRequest('R', "SMA");
+  Bridge(open);
+  Request r = NewRequest('R', "AST");
+  r.Set(request::kConnState, "R");
+  r.Set(request::kTransId, "000000951");
+  r.Set(request::kData, "UNTOUCHED");
+  SpaceGroup(*this, r);
+  Bridge(r);
+  EXPECT_EQ(r.Get(request::kReturnCodeShown), "0326");
+  EXPECT_EQ(r.Get(request::kStatus), "Y ");
+  EXPECT_EQ(r.Get({"data", 26, 9}), "UNTOUCHED");
+  // The handout asked by the whole key, the table named in capitals.
+  const std::vector<std::string> sent = Retrievals();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].substr(10, 10), "S_AS_STN  ");
+  EXPECT_EQ(sent[1].substr(57 + 4, 20), "SAT-1" + std::string(15, ' '));
+}
+
 // The associated earth stations: a row that the handout reads again by its
 // key, the orbit row and the antenna pattern, when missing, answer "0326".
 TEST_F(FakeLibrary, AnAssociatedEarthStationWithoutItsOrbitRowAnswersRowMissing) {
