@@ -10,6 +10,8 @@
 
 #include "BridgeRun.h"
 #include "Fixture.h"
+#include "batchrt/Switches.h"
+#include "support/TestEnv.h"
 
 namespace bridgetest {
 namespace {
@@ -335,6 +337,22 @@ TEST_F(SampleRun, TheFrequencyWindowHandsOutTheSpaceAssignmentsInItsBand) {
   e.Set(request::kWindowFrequency, "");
   Again(e, 'N');
   EXPECT_EQ(Code(e), "0000,CR");
+}
+
+// With the trace on, the window shows what it asks for and what its page holds.
+TEST_F(SampleRun, TheFrequencyWindowTracesItsSearchAndItsPage) {
+  batchrt::Switches trace;
+  trace.Set(3, true);
+  batchrt::SetSwitches(trace);
+  testsupport::ConsoleCapture console;
+  Ask("SAS", "000100001", {{kQualifier, "T"}, {request::kCallMode, "O"}, {kData, "SE01170000000"}});
+  batchrt::SetSwitches({});
+  std::vector<std::string> lines;
+  for (const std::string& line : console.Displays())
+    if (line.rfind("freq", 0) == 0 || line.rfind("GID:", 0) == 0) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"freq1:01170000000", "freqd1:11700.00000", "freqd2:12200.00000",
+                                             "GID:000001001,SNO:0001", "GID:000001001,SNO:0002",
+                                             "GID:000001002,SNO:0001"}));
 }
 
 TEST_F(SampleRun, TheFrequencyWindowGoesOnToItsFollowingPage) {
