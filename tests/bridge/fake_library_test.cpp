@@ -4,6 +4,9 @@
 #include <array>
 
 #include "FakeRun.h"
+#include "batchrt/Programs.h"
+#include "batchrt/Switches.h"
+#include "fake/FakeKova.h"
 #include "support/TestEnv.h"
 
 namespace bridgetest {
@@ -232,6 +235,47 @@ TEST_F(FakeLibrary, AnAssociatedEarthStationWithoutItsOrbitRowAnswersRowMissing)
   Bridge(r);
   EXPECT_EQ(r.Get(request::kReturnCodeShown), "0326");
   EXPECT_EQ(r.Get(request::kStatus), "Y ");
+}
+
+// The window above a frequency is as wide as the first band that holds it,
+// or 100 MHz; its search kind picks the notices' kind (key option "A" space,
+// "B" earth).
+TEST_F(FakeLibrary, TheFrequencyWindowIsAsWideAsTheFirstBandHoldingItsStart) {
+  struct Case {
+    const char* request;  // kind, emi_rcp, freq1 (MHz, 5 decimals)
+    const char* freqd2;
+    char keyOption;
+  } cases[] = {
+      {"SE00013900000", "freqd2:239.00000", 'A'},    // 139.0 lies in the first band
+      {"SE00013900001", "freqd2:239.00001", 'A'},    // just above it: in no band, 100 MHz too
+      {"ER00850000000", "freqd2:11000.00000", 'B'},  // 8500: the first of two bands
+      {"ER00920000000", "freqd2:11200.00000", 'B'},  // 9200: not the first band's
+      {"XE04000000000", "freqd2:60000.00000", ' '},  // 40000: the last band
+  };
+  batchrt::Switches trace;
+  trace.Set(3, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    batchrt::Call(fakekova::kResetEntry);
+    Request open = NewRequest('R', "SMA");
+    Bridge(open);
+    batchrt::SetSwitches(trace);
+    testsupport::ConsoleCapture console;
+    Request r = NewRequest('R', "SAS");
+    r.Set(request::kConnState, "R");
+    r.Set(request::kQualifier, "T");
+    r.Set(request::kCallMode, "O");
+    r.Set(request::kData, c.request);
+    Bridge(r);
+    batchrt::SetSwitches({});
+    EXPECT_EQ(r.Get(request::kReturnCodeShown), "0307");
+    const auto& lines = console.Displays();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.freqd2), lines.end());
+    const std::vector<std::string> sent = Retrievals();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(10, 12), std::string("freq      T") + c.keyOption);
+    EXPECT_EQ(sent[0][57 + 4], c.request[1]);  // emi_rcp of the freq key row
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BridgeRun.h"
+#include "bridge/DisplayLayouts.h"
 #include "Fixture.h"
 #include "batchrt/Switches.h"
 #include "support/TestEnv.h"
@@ -30,6 +31,30 @@ std::string Zeros(std::size_t n) { return std::string(n, '0'); }
 
 constexpr Field kSasParent = request::kSgrContinuation;  // the space group
 constexpr Field kEasParent = request::kEgrContinuation;  // the earth group
+
+// The assignment record's frequency and edges, each edge in the unit its
+// size asks for (above 10500 MHz "U", above 28 MHz "M", else "K").
+TEST(AssignmentRecord, ShowsTheEdgesOfTheEmissionInTheirUnits) {
+  struct Case {
+    char sym;
+    std::uint64_t freqAssgn;  // 5 implied decimals
+    std::uint64_t half;       // half the bandwidth in MHz, 5 decimals
+    const char* shown;        // positions 10-44
+  } cases[] = {
+      {'M', 1425000000, 1800000, "M1425000000AEU0001423200U0001426800"},
+      {'M', 2000000, 50000, "M0002000000AEK1950000000K2050000000"},
+      {'G', 1250000, 0, "U0001250000AEU0001250000U0001250000"},  // GHz times 1000
+      {'K', 50000000, 0, "K0050000000AEK0050000000K0050000000"},  // kHz divided by 1000
+      {'M', 1050000000, 0, "M1050000000AEM1050000000M1050000000"},  // 10500 is still MHz
+      {'M', 2800000, 0, "M0002800000AEK2800000000K2800000000"},     // 28 is kHz
+  };
+  for (const Case& c : cases) {
+    std::string record = bridge::BuildDisplay(bridge::kSasRecord, {});
+    bridge::ShowAssignment({c.sym, c.freqAssgn}, 7, {c.half, 'E'}, record);
+    EXPECT_EQ(record.substr(0, 10), " 000000007");
+    EXPECT_EQ(record.substr(10, 35), c.shown) << c.sym << c.freqAssgn;
+  }
+}
 
 class SampleRun : public BridgeRun {
  protected:
