@@ -9,6 +9,7 @@
 
 #include "batchrt/Console.h"
 #include "batchrt/Numeric.h"
+#include "bridge/DisplayLayouts.h"
 #include "verify/LayoutFields.h"
 #include "verify/VerifyRun.h"
 
@@ -18,36 +19,43 @@ namespace {
 using batchrt::Display;
 namespace request = bridge::request;
 
-// Fields of the associated-station record (AST).
-constexpr Field kAstSatName = Chars(1, 20);
+const bridge::DisplayLayout& kAst = bridge::kAstRecord;
+const bridge::DisplayLayout& kSem = bridge::kSemRecord;
+const bridge::DisplayLayout& kSco = bridge::kScoRecord;
+const bridge::DisplayLayout& kEst = bridge::kEstGeoRecord;
 
-// Fields of the assignment record (SAS): the bridge writes the frequency and
-// its symbol by rule, from the group's list.
-constexpr Field kSasFreqSym = Chars(10, 10);
-constexpr Field kSasFreq = Chars(11, 20);
+// The fields the checks and labels of the children name.  The bridge writes
+// an assignment's frequency and its symbol, an emission's peak powers and a
+// coordination row's administration count by rule, beside its fields.
+struct ChildFields {
+  Field astSatName = Of(kAst, "sat_name");
+  Field sasFreqSym = Chars(10, 10);
+  Field sasFreq = Chars(11, 20);
+  Field semDesignation = Of(kSem, "design_emi");
+  Field scoProvision = Of(kSco, "coord_prov");
+  Field scoAgreement = Of(kSco, "agree_st");
+  Field scoAdmCount = Chars(14, 15);
+  Field estStationName = Of(kEst, "stn_name");
+};
+const ChildFields& F() {
+  static const ChildFields fields;
+  return fields;
+}
 
-// Fields of the emission record (SEM).
-constexpr Field kSemDesignation = Chars(0, 8);
-
-// Fields of the coordination record (SCO): up to 40 administration slots of
-// 9 characters from position 16, their number by rule at 14-15.
-constexpr Field kScoProvision = Chars(0, 11);
-constexpr Field kScoAgreement = Chars(12, 12);
-constexpr Field kScoAdmCount = Chars(14, 15);
+// A coordination row's administrations: up to 40 slots of 9 characters
+// (administration, network organisation, country) from position 16.
 constexpr std::size_t kScoFirstSlot = 16;
 constexpr std::size_t kScoSlotWidth = 9;
 constexpr std::size_t kScoSlots = 40;
 
-// Fields of the earth-station record (EST).
-constexpr Field kEstStationName = Chars(22, 41);
-
 const std::vector<FieldCheck>& AssocStationFields() {
   static const std::vector<FieldCheck> checks = {
-      {"ACTION CODE", Chars(0, 0)},
-      {" GEO-FLAG", Chars(21, 21), At(75)},
-      {"ASSOC-BEAM", Chars(22, 30), At(76)},
-      {"ASSOC-BEAM", Chars(51, 58), At(78)},
-      {" SAT-LONG-NOM", Chars(59, 63), At(79), "sxxx.xd", Compare::kSignedNumber},
+      {"ACTION CODE", Of(kAst, "act_code")},
+      {" GEO-FLAG", Of(kAst, "stn_type"), At(75)},
+      // stn_emi_rcp, a rule, and the beam name
+      {"ASSOC-BEAM", Across(Chars(22, 22), Of(kAst, "beam_name")), At(76)},
+      {"ASSOC-BEAM", Of(kAst, "beam_old"), At(78)},
+      {" SAT-LONG-NOM", Of(kAst, "long_nom"), At(79), "sxxx.xd", Compare::kSignedNumber},
   };
   return checks;
 }
@@ -66,12 +74,12 @@ const std::vector<FieldCheck>& EmissionFields() {
       {"MAX-DENSITY", Chars(77, 80), At(128), "sxxx.d", Compare::kSignedNumber, true},
       {"QX-POWER-MIN-PEAK", Chars(81, 83), At(129), "sxx.d", Compare::kSignedNumber},
       {"QX-POWER-MIN-DENSITY", Chars(84, 87), At(130), "sxxx.d", Compare::kSignedNumber},
-      {"QX-C-TO-N", Chars(88, 90), At(131), "sxx.d", Compare::kSignedNumber},
-      {"QX-POWER-DS-NBW", Chars(95, 98), At(133), "sxxx.d", Compare::kSignedNumber},
-      {"QX-ATTCH-PEP", Chars(99, 100), At(134)},
-      {"QX-ATTCH-MPD", Chars(101, 102), At(135)},
-      {"QX-ATTCH-C2N", Chars(103, 104), At(136)},
-      {"F-EMI-TYPE", Chars(105, 105), At(121)},
+      {"QX-C-TO-N", Of(kSem, "c_to_n"), At(131), "sxx.d", Compare::kSignedNumber},
+      {"QX-POWER-DS-NBW", Of(kSem, "pwr_ds_nbw"), At(133), "sxxx.d", Compare::kSignedNumber},
+      {"QX-ATTCH-PEP", Of(kSem, "attch_pep"), At(134)},
+      {"QX-ATTCH-MPD", Of(kSem, "attch_mpd"), At(135)},
+      {"QX-ATTCH-C2N", Of(kSem, "attch_c2n"), At(136)},
+      {"F-EMI-TYPE", Of(kSem, "f_emi_type"), At(121)},
   };
   return checks;
 }
@@ -91,19 +99,19 @@ std::string ItemLabel(std::string_view caption14, std::size_t sequence, std::str
 }
 
 std::string AssignmentLabel(std::size_t sequence, std::string_view row) {
-  const std::string_view freq = Text(row, kSasFreq);
-  const std::string item = std::string(1, ListedFreqSymbol(row[kSasFreqSym.offset])) +
+  const std::string_view freq = Text(row, F().sasFreq);
+  const std::string item = std::string(1, ListedFreqSymbol(row[F().sasFreqSym.offset])) +
                            std::string(freq.substr(0, 5)) + "." + std::string(freq.substr(5, 5));
   return ItemLabel("ASSIGNMENT    ", sequence, item);
 }
 
 std::string EmissionLabel(std::size_t sequence, std::string_view row) {
-  return ItemLabel("EMISSION      ", sequence, Text(row, kSemDesignation));
+  return ItemLabel("EMISSION      ", sequence, Text(row, F().semDesignation));
 }
 
 std::string CoordinationLabel(std::string_view row) {
-  return "COORDINATION    " + std::string(Text(row, kScoProvision)) + "   " +
-         std::string(Text(row, kScoAgreement)) + "       ";
+  return "COORDINATION    " + std::string(Text(row, F().scoProvision)) + "   " +
+         std::string(Text(row, F().scoAgreement)) + "       ";
 }
 
 std::string AssocStationLabel(std::string_view satName) {
@@ -140,19 +148,19 @@ void VerifyRun::CheckAssocStation() {
   Display({" B610 "});
   ++assocState_.count;
   StartRecordCheck();
-  const Field key[] = {kAstSatName};
+  const Field key[] = {F().astSatName};
   const std::size_t n = assocStations_.FindByKey(key, InputRecord());
   if (n == 0) {
     noticeError_ = true;
     ChildLineOfRecords();
-    listing_.Line().Detail(AssocStationLabel(batchrt::FieldText(InputRecord(), kAstSatName)));
+    listing_.Line().Detail(AssocStationLabel(batchrt::FieldText(InputRecord(), F().astSatName)));
     ListNoMatch();
     return;
   }
   const std::string& row = assocStations_.Entry(n);
   if (Compare(AssocStationFields(), row)) {
     ChildLineOfRows();
-    listing_.Line().Detail(AssocStationLabel(Text(row, kAstSatName)));
+    listing_.Line().Detail(AssocStationLabel(Text(row, F().astSatName)));
     ListError();
   }
   assocStations_.SetFlag(n, recordError_ ? kMatchedDiffering : kMatchedIdentical);
@@ -162,7 +170,7 @@ void VerifyRun::CheckAssignment() {
   Display({" B710 "});
   ++assignState_.count;
   StartRecordCheck();
-  const Field key[] = {kSasFreq, kSasFreqSym, At(100)};
+  const Field key[] = {F().sasFreq, F().sasFreqSym, At(100)};
   std::size_t n = 0;
   for (std::size_t k = 1; k <= assignments_.Count() && n == 0; ++k) {
     Display({"B730"});
@@ -211,7 +219,7 @@ void VerifyRun::CheckEmissions() {
       break;
     }
   }
-  const Field key[] = {kSemDesignation, At(121)};
+  const Field key[] = {F().semDesignation, At(121)};
   for (std::size_t r = 1; r <= readAhead_.Count(); ++r) {
     if (readAhead_.Flag(r) != kUnmatched) continue;
     Display({"B830"});
@@ -240,7 +248,7 @@ void VerifyRun::CheckCoordination() {
   Display({" B910 "});
   ++coordState_.count;
   StartRecordCheck();
-  const Field key[] = {kScoProvision, At(377)};
+  const Field key[] = {F().scoProvision, At(377)};
   std::size_t n = 0;
   for (std::size_t k = 1; k <= coordination_.Count() && n == 0; ++k) {
     Display({"B930"});
@@ -256,16 +264,17 @@ void VerifyRun::CheckCoordination() {
   const std::string& row = coordination_.Entry(n);
   // The row's administrations are compared slot by slot, as many as it
   // counts (at most the record's 40 slots).
-  std::vector<FieldCheck> checks = {{"COORDN-TYPE", kScoAgreement, At(378)}};
-  const std::string_view count = Text(row, kScoAdmCount);
+  std::vector<FieldCheck> checks = {{"COORDN-TYPE", F().scoAgreement, At(378)}};
+  const Field coordSt = Of(kSco, "coord_st");
+  const std::string_view count = Text(row, F().scoAdmCount);
   const std::size_t slots = std::min<std::size_t>(
       batchrt::DigitsValue(std::span<const char>(count.data(), count.size())), kScoSlots);
   for (std::size_t s = 0; s < slots; ++s) {
     const std::size_t at = kScoFirstSlot + kScoSlotWidth * s;
     checks.push_back({"SAT-ADM", Chars(at, at + kScoSlotWidth - 1), At(381)});
   }
-  checks.push_back({"COORDN-TYPE", Chars(13, 13), At(379)});
-  checks.push_back({"SAT-ADM-NBR", kScoAdmCount, At(380)});
+  checks.push_back({"COORDN-TYPE", coordSt, At(379)});
+  checks.push_back({"SAT-ADM-NBR", F().scoAdmCount, At(380)});
   if (Compare(checks, row)) {
     ChildLineOfRows();
     listing_.Line().Detail(CoordinationLabel(row));
@@ -295,11 +304,11 @@ void VerifyRun::ListUnmatchedCoordination() {
 }
 void VerifyRun::ListUnmatchedAssocStations() {
   ListUnmatchedChildren("E160-1", assocStations_,
-                        [](std::size_t, std::string_view row) { return AssocStationLabel(Text(row, kAstSatName)); });
+                        [](std::size_t, std::string_view row) { return AssocStationLabel(Text(row, F().astSatName)); });
 }
 void VerifyRun::ListUnmatchedEarthStations() {
   ListUnmatchedChildren("E170-1", earthStations_, [](std::size_t, std::string_view row) {
-    return EarthStationLabel(Text(row, kEstStationName));
+    return EarthStationLabel(Text(row, F().estStationName));
   });
 }
 
