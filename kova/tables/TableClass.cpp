@@ -195,6 +195,9 @@ int TableClass::AddRows(Block* block) {
     CheckRowCount(c, "AddRows");
     if (traits_.addRowsClearsNumberedKey) SetRowField(1, std::string(traits_.facts.numberedKey), Variant::Null(), block);
     Init(block, false);
+    // The rows go to the database together where that is quicker; a row
+    // that fails is still this request's failure, the rows before it added.
+    Object().DeferRows();
     const int rows = c.GetNbrRows();
     const schema::TableFacts& facts = traits_.facts;
     int added = 0;
@@ -216,6 +219,7 @@ int TableClass::AddRows(Block* block) {
       Object().Update();
       ++added;
     }
+    Object().SendRows();
     return added;
   });
 }

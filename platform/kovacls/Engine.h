@@ -14,14 +14,29 @@
 
 #include <memory>
 #include <string>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include <soci/soci.h>
 
 #include "ddl/Ddl.h"
+#include "facts/TableFacts.h"
 #include "kovacls/Statement.h"
 
 namespace kovacls::detail {
+
+// A row that a request has added but not yet sent (see Session::Defer).
+struct DeferredRow {
+  const void* owner;                         // the table object that added it
+  const schema::TableFacts* table;
+  std::string context;                       // "Table history: storing the row failed"
+  const std::string* text;                   // its INSERT, with the row id returned
+  const std::vector<SlotType>* params;       // the INSERT's parameter and result slots
+  const std::vector<SlotType>* results;
+  std::vector<Slot> cells;                   // the values, in parameter order
+  Slot* rowId;                               // where its row id goes; nullptr: nowhere
+};
 
 class Engine {
  public:
@@ -51,6 +66,14 @@ class Engine {
   // ends, a lock that every writer taking numbers must hold; empty when the
   // transaction itself already excludes other writers.
   virtual std::string_view NumberingLock() const = 0;
+
+  // Whether rows added within a transaction are better sent several at a
+  // time (a server a round trip away) than each as it is added.
+  virtual bool DefersRows() const { return false; }
+  // Sends the rows together and writes each one's row id; false when one of
+  // them failed, and then none of them is stored and the transaction is as
+  // it was before.
+  virtual bool SendRows(soci::session& sql, std::span<DeferredRow> rows) { return false; }
 
   // A prepared statement on this engine's session.
   virtual std::unique_ptr<Prepared> Prepare(soci::session& sql, const std::string& text,

@@ -1,11 +1,52 @@
 // The PostgreSQL engine: a notice database is one database on a server.
 #include <soci/postgresql/soci-postgresql.h>
 
+#include <cctype>
+#include <cstdio>
+#include <stdexcept>
+#include <unordered_map>
+
 #include "kovacls/Engine.h"
 
 namespace kovacls::detail {
 
 namespace {
+
+// SOCI's ":name" parameters as libpq's "$1", "$2", ..., in order.
+std::string Numbered(const std::string& text) {
+  std::string out;
+  int n = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool start = c == ':' && i + 1 < text.size() && (std::isalpha(static_cast<unsigned char>(text[i + 1])) ||
+                                                          text[i + 1] == '_') &&
+                       (i == 0 || text[i - 1] != ':');
+    if (!start) {
+      out += c;
+      continue;
+    }
+    out += "$" + std::to_string(++n);
+    while (i + 1 < text.size() && (std::isalnum(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '_')) ++i;
+  }
+  return out;
+}
+
+// A parameter as libpq's text form; nullptr for NULL.
+const char* AsText(const Slot& s, std::string& buffer) {
+  if (s.IsNull()) return nullptr;
+  char digits[40];
+  switch (s.type) {
+    case SlotType::Int: buffer = std::to_string(s.i); break;
+    case SlotType::Int64: buffer = std::to_string(s.ll); break;
+    case SlotType::Double:
+      // Enough digits to come back as the same double.
+      std::snprintf(digits, sizeof digits, "%.17g", s.d);
+      buffer = digits;
+      break;
+    case SlotType::Text: return s.s.c_str();
+  }
+  return buffer.c_str();
+}
 
 class PostgresEngine : public Engine {
  public:
@@ -31,6 +72,104 @@ class PostgresEngine : public Engine {
                                     std::span<const SlotType> results) override {
     return PrepareSoci(sql, text, params, results);
   }
+
+  // Rows go to the server in a pipeline: the INSERTs one after the other
+  // without waiting for their answers, inside a savepoint, so that a request
+  // of any number of rows costs one round trip per batch instead of one per
+  // row.  A batch is kept small enough that the answers never fill the
+  // socket while the server still waits for the client to read them.
+  bool DefersRows() const override { return true; }
+  bool SendRows(soci::session& sql, std::span<DeferredRow> rows) override {
+    PGconn* conn = Conn(sql);
+    constexpr std::size_t kBatch = 500;
+    bool ok = true;
+    bool began = false;
+    for (std::size_t from = 0; ok && from < rows.size(); from += kBatch) {
+      ok = SendBatch(conn, rows.subspan(from, std::min(kBatch, rows.size() - from)), !began);
+      began = true;
+    }
+    const char* end = ok ? "RELEASE SAVEPOINT kova_rows" : "ROLLBACK TO SAVEPOINT kova_rows";
+    Exec(conn, end);
+    if (!ok) Exec(conn, "RELEASE SAVEPOINT kova_rows");
+    return ok;
+  }
+
+ private:
+  static PGconn* Conn(soci::session& sql) {
+    return static_cast<soci::postgresql_session_backend*>(sql.get_backend())->conn_;
+  }
+  static void Exec(PGconn* conn, const char* text) {
+    PGresult* r = PQexec(conn, text);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const std::string message = ok ? "" : PQerrorMessage(conn);
+    PQclear(r);
+    if (!ok) throw std::runtime_error(message);
+  }
+
+  // One pipeline: the savepoint first when asked, then every row (its
+  // statement prepared on the server first, the first time); true when every
+  // row was stored.
+  bool SendBatch(PGconn* conn, std::span<DeferredRow> rows, bool savepoint) {
+    if (PQenterPipelineMode(conn) != 1) throw std::runtime_error(PQerrorMessage(conn));
+    struct Leave {
+      PGconn* conn;
+      ~Leave() { PQexitPipelineMode(conn); }
+    } leave{conn};
+    // What each answer belongs to, in the order sent: a row (its index), the
+    // savepoint (-1), or the preparing of a statement (-2 - its place in
+    // `preparing`).
+    std::vector<long> expected;
+    std::vector<std::string> preparing;
+    auto sent = [&](int rc, long what) {
+      if (rc != 1) throw std::runtime_error(PQerrorMessage(conn));
+      expected.push_back(what);
+    };
+    if (savepoint) sent(PQsendQueryParams(conn, "SAVEPOINT kova_rows", 0, nullptr, nullptr, nullptr, nullptr, 0), -1);
+    std::vector<std::string> buffers;
+    std::vector<const char*> values;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const DeferredRow& row = rows[i];
+      auto [it, added] = names_.try_emplace(*row.text, "");
+      if (added) {
+        it->second = "kova_row_" + std::to_string(++prepared_);
+        preparing.push_back(*row.text);
+        sent(PQsendPrepare(conn, it->second.c_str(), Numbered(*row.text).c_str(), 0, nullptr),
+             -2 - static_cast<long>(preparing.size() - 1));
+      }
+      buffers.assign(row.cells.size(), std::string());
+      values.assign(row.cells.size(), nullptr);
+      for (std::size_t c = 0; c < row.cells.size(); ++c) values[c] = AsText(row.cells[c], buffers[c]);
+      sent(PQsendQueryPrepared(conn, it->second.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                               nullptr, 0),
+           static_cast<long>(i));
+    }
+    if (PQpipelineSync(conn) != 1) throw std::runtime_error(PQerrorMessage(conn));
+
+    bool ok = true;
+    for (long what : expected) {
+      PGresult* r = PQgetResult(conn);
+      const ExecStatusType status = PQresultStatus(r);
+      const bool done = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+      if (what >= 0 && done && rows[static_cast<std::size_t>(what)].rowId && PQntuples(r) == 1)
+        rows[static_cast<std::size_t>(what)].rowId->Set(std::string_view(PQgetvalue(r, 0, 0)));
+      // A statement whose preparing failed or was skipped is prepared again
+      // the next time.
+      if (what <= -2 && !done) names_.erase(preparing[static_cast<std::size_t>(-2 - what)]);
+      ok = ok && done;
+      PQclear(r);
+      while (PGresult* rest = PQgetResult(conn)) PQclear(rest);  // the end of that query's answers
+    }
+    // The sync's own answer ends the pipeline.
+    for (PGresult* r = PQgetResult(conn); r; r = PQgetResult(conn)) {
+      const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      PQclear(r);
+      if (sync) break;
+    }
+    return ok;
+  }
+
+  std::unordered_map<std::string, std::string> names_;  // INSERT text -> its statement on the server
+  int prepared_ = 0;
 };
 
 }  // namespace

@@ -51,6 +51,9 @@ void Session::CheckWritable(std::string_view source, std::string_view table) {
 
 Lease Session::Statement(const std::string& text, std::span<const SlotType> params,
                          std::span<const SlotType> results) {
+  // Whatever the statement is, it sees the rows added before it.
+  SendDeferred();
+  OpenLazySavepoint();
   if (auto it = idle_.find(text); it != idle_.end()) {
     Prepared* p = it->second;
     idle_.erase(it);
@@ -82,6 +85,48 @@ void Session::Give(Prepared* prepared) {
 
 void Session::Exec(std::string_view text) { *sql_ << std::string(text); }
 
+void Session::OpenLazySavepoint() {
+  // Rows being sent belong before the savepoint, not inside it.
+  if (!lazySavepoint_ || lazyOpened_ || sending_) return;
+  Exec("SAVEPOINT kova_write");
+  lazyOpened_ = true;
+}
+
+void Session::SendDeferred() {
+  if (deferred_.empty() || sending_) return;
+  std::vector<DeferredRow> rows = std::move(deferred_);
+  deferred_.clear();
+  sending_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{sending_};
+  try {
+    if (engine_->SendRows(*sql_, rows)) return;
+  } catch (const std::exception& e) {
+    RaiseDatabase(kSource, rows.front().context, e);
+  }
+  // One of them failed: each in turn, as they would have been added.  The
+  // numbers known of their tables counted rows that may now not come.
+  for (const DeferredRow& row : rows) ForgetNumbers(*row.table);
+  for (DeferredRow& row : rows) {
+    try {
+      Atomic(false, [&] {
+        Lease insert = Statement(*row.text, *row.params, *row.results);
+        insert->ExecuteWith(row.cells, {});
+        if (row.rowId && !insert->results.empty()) *row.rowId = insert->results[0];
+      });
+    } catch (const std::exception& e) {
+      RaiseDatabase("KOVACLS.TableObject::Update", row.context, e);
+    }
+  }
+}
+
+void Session::Orphan(const void* owner) {
+  for (DeferredRow& row : deferred_)
+    if (row.owner == owner) row.rowId = nullptr;
+}
+
 void Session::Begin(bool readOnly) {
   if (!readOnly)
     for (Prepared* p : leased_) p->Detach();
@@ -107,6 +152,10 @@ void Session::BeginExplicit(std::string_view source) {
 }
 
 void Session::Finish(std::string_view sql, std::string_view source) {
+  if (sql == "COMMIT")
+    SendDeferred();
+  else
+    deferred_.clear();
   txn_ = Txn::None;
   highest_.clear();
   locked_.clear();
@@ -163,6 +212,13 @@ void Session::JoinWrite(std::shared_ptr<WriteShare>& share) {
 
 void Session::EndShare(std::uint64_t id) {
   if (!sql_ || txn_ != Txn::Request || id != txnId_) return;
+  // A row that fails here is the request's failure; the rows before it are
+  // committed all the same.
+  try {
+    SendDeferred();
+  } catch (const values::ComError& e) {
+    failedCommit_ = e;
+  }
   try {
     Finish("COMMIT", kSource);
   } catch (const values::ComError& e) {
@@ -203,6 +259,13 @@ TableShape& Session::Shape(const schema::TableFacts& facts) {
 void Session::Close() {
   if (!sql_) return;
   std::optional<values::ComError> failure;
+  if (txn_ == Txn::Request) {
+    try {
+      SendDeferred();
+    } catch (const values::ComError& e) {
+      failure = e;
+    }
+  }
   if (txn_ != Txn::None) {
     try {
       Finish(txn_ == Txn::Caller ? "ROLLBACK" : "COMMIT", kSource);
@@ -210,6 +273,7 @@ void Session::Close() {
       failure = e;
     }
   }
+  deferred_.clear();
   idle_.clear();
   leased_.clear();
   prepared_.clear();

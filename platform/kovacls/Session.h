@@ -96,9 +96,31 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // Runs one write so that, when it fails, the transaction around it stays
   // usable and holds nothing of the failed write.  `multiStatement` says the
-  // write has several statements that must stand or fall together.
+  // write has several statements that must stand or fall together.  Rows
+  // deferred before it are sent before it, and those deferred inside it
+  // inside it.
   template <typename Body>
   void Atomic(bool multiStatement, Body&& body);
+  // As Atomic for a write that may need no statement at all (a new row whose
+  // number is known already): the savepoint is made by the first statement
+  // leased, if any.
+  template <typename Body>
+  void AtomicIfUsed(Body&& body);
+
+  // Rows added to the database later, several in one exchange with the
+  // server (Engine::DefersRows), in the order they were deferred.  They are
+  // sent before any other statement is leased, before a savepoint opens or
+  // closes, and before the transaction commits (a rollback drops them).  When
+  // one fails, the rows before it are stored one by one, that row's failure
+  // is raised, and the rows after it are dropped, as if each had been added
+  // in turn.  Where nobody is left to be told (the end of a request
+  // transaction) the failure is raised by the next call, as a failed commit
+  // is.
+  void Defer(DeferredRow row) { deferred_.push_back(std::move(row)); }
+  void SendDeferred();
+  // The table object is going: its deferred rows are still sent, but their
+  // row ids go nowhere.
+  void Orphan(const void* owner);
 
   // What this connection knows of the numbers in the open transaction: the
   // highest number of each numbering scope of a table, so that a run of new
@@ -147,6 +169,11 @@ class Session : public std::enable_shared_from_this<Session> {
   std::uint64_t numbersGeneration_ = 1;  // changes whenever known numbers are forgotten
   std::unordered_set<const schema::TableFacts*> locked_;
 
+  std::vector<DeferredRow> deferred_;
+  bool sending_ = false;
+  bool lazySavepoint_ = false, lazyOpened_ = false;  // AtomicIfUsed
+  void OpenLazySavepoint();
+
   // Every statement prepared on this session; idle ones by text, and those
   // that someone holds.
   std::vector<std::unique_ptr<Prepared>> prepared_;
@@ -162,9 +189,12 @@ template <typename Body>
 void Session::Atomic(bool multiStatement, Body&& body) {
   const bool savepoint = multiStatement || engine_->FailureAbortsTransaction();
   if (!savepoint) return body();
+  SendDeferred();
+  OpenLazySavepoint();
   Exec("SAVEPOINT kova_write");
   try {
     body();
+    SendDeferred();
   } catch (...) {
     locked_.clear();  // a lock taken inside the savepoint goes with it
     try {
@@ -175,6 +205,29 @@ void Session::Atomic(bool multiStatement, Body&& body) {
     throw;
   }
   Exec("RELEASE SAVEPOINT kova_write");
+}
+
+template <typename Body>
+void Session::AtomicIfUsed(Body&& body) {
+  if (!engine_->FailureAbortsTransaction() || lazySavepoint_) return body();
+  lazySavepoint_ = true;
+  lazyOpened_ = false;
+  try {
+    body();
+  } catch (...) {
+    lazySavepoint_ = false;
+    if (lazyOpened_) {
+      locked_.clear();
+      try {
+        Exec("ROLLBACK TO SAVEPOINT kova_write");
+        Exec("RELEASE SAVEPOINT kova_write");
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  lazySavepoint_ = false;
+  if (lazyOpened_) Exec("RELEASE SAVEPOINT kova_write");
 }
 
 }  // namespace kovacls::detail

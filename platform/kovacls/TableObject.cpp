@@ -22,6 +22,9 @@ RowObject::RowObject(const detail::TableShape& shape)
     : shape_(&shape), own_(static_cast<std::size_t>(shape.ColumnCount())) {
   for (int i = 0; i < shape.ColumnCount(); ++i)
     own_[static_cast<std::size_t>(i)].type = detail::TableShape::SlotOf(shape.ColumnAt(i));
+  // The id a new row gets when it is added, in the engine's type: a second
+  // Update of the row finds it by that id.
+  ownId_.type = shape.RowIdSlot().front();
   Clear();
 }
 
@@ -73,6 +76,7 @@ TableObject::~TableObject() {
   selection_.reset();
   insert_.reset();
   update_.reset();
+  session_->Orphan(this);
   write_.reset();
 }
 
@@ -231,7 +235,7 @@ void TableObject::AddNew(const std::vector<Variant>& args) {
     Store(shape_->ColumnAt(argCols[a]), args[a], row.cells_[argCols[a]], where, facts_);
   try {
     BeginWrite();
-    session_->Atomic(false, [&] { TakeNumber(row); });
+    session_->AtomicIfUsed([&] { TakeNumber(row); });
   } catch (const std::exception& e) {
     detail::RaiseDatabase(where, TableText(facts_) + ": numbering the new row failed", e);
   }
@@ -251,6 +255,16 @@ void TableObject::Update() {
   const bool returning = !engine.ReturningRowId().empty();
   try {
     BeginWrite();
+    if (!row.stored_ && deferRows_ && engine.DefersRows()) {
+      // Sent with the request's other rows (Session::Defer); its row id
+      // arrives then.
+      session_->Defer({this, &facts_, TableText(facts_) + ": storing the row failed", &shape_->Insert(),
+                       &shape_->ColumnSlots(), &shape_->RowIdSlot(),
+                       std::vector<Slot>(row.cells_, row.cells_ + shape_->ColumnCount()), row.rowId_});
+      row.stored_ = true;
+      NoteAdded(row);
+      return;
+    }
     session_->Atomic(false, [&] {
       const bool adding = !row.stored_;
       if (!adding) Changed();
@@ -274,6 +288,13 @@ void TableObject::Update() {
   } catch (const std::exception& e) {
     detail::RaiseDatabase(where, TableText(facts_) + ": storing the row failed", e);
   }
+}
+
+void TableObject::DeferRows() { deferRows_ = true; }
+
+void TableObject::SendRows() {
+  session_->Check("KOVACLS.TableObject::SendRows");
+  session_->SendDeferred();
 }
 
 void TableObject::Delete() {

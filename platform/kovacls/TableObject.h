@@ -57,6 +57,13 @@
 // The row object of GetCurrentRow is valid until the next Open, Move, AddNew
 // or Delete; fetch it anew after each, as the table classes do.
 //
+// Many rows.  After DeferRows, Update may add the new rows later, several at
+// a time, where that saves a round trip to the server per row (PostgreSQL);
+// SendRows sends those still waiting and raises the failure of the first
+// that fails, as its Update would have (the rows before it are added, those
+// after it are not).  Rows still waiting are also sent before any other
+// statement of the connection, and before its transaction commits.
+//
 // Reading.  Open runs nothing: the selection is run by the first call that
 // needs its rows (IsEOF, GetCurrentRow, Move, Update, Delete), and its rows
 // are fetched one at a time as Move asks.  An Open followed only by AddNew
@@ -133,6 +140,8 @@ class TableObject {
   void Update();
   void Delete();
   void Renumber(std::int32_t scope);
+  void DeferRows();
+  void SendRows();
 
   const schema::TableFacts& Facts() const { return facts_; }
 
@@ -163,6 +172,7 @@ class TableObject {
   bool selectionDone_ = true;                 // no selection row is left to fetch
   bool unrun_ = false;                        // the selection is not run yet
   bool pending_ = false;                      // the position is its first row, not read yet
+  bool deferRows_ = false;                    // DeferRows
   bool positioned_ = false;                   // false: EOF
   std::unique_ptr<RowObject> current_;        // none at EOF or once the row was deleted
   std::unique_ptr<RowObject> spare_;          // storage for the next row

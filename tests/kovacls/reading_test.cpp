@@ -155,6 +155,52 @@ TEST_P(Reading, AnOpenReadLateKeepsThePositionsOfAnOpenReadAtOnce) {
   }
 }
 
+// Rows added after DeferRows may reach the database later and together;
+// across many of them (more than one exchange's worth on PostgreSQL) a
+// failure of one late row keeps every row before it, in order, with its
+// number, and the row object's id still names its own row.
+TEST_P(Reading, RowsAddedTogetherAreStoredInOrderUpToOneThatFails) {
+  notices_->Raw() << (GetParam() == schema::Engine::SQLite
+                          ? "CREATE TRIGGER no_bad BEFORE INSERT ON history WHEN NEW.hist_text = 'bad' "
+                            "BEGIN SELECT RAISE(ABORT, 'no bad rows'); END"
+                          : "ALTER TABLE history ADD CONSTRAINT no_bad CHECK (hist_text <> 'bad')");
+  constexpr int kRows = 1200, kBad = 1100;
+  {
+    TableObject t(schema::kHistory);
+    t.DeferRows();
+    t.Open({Variant::I4(7), Variant::Null()});
+    try {
+      for (int i = 1; i <= kRows; ++i) {
+        t.AddNew({Variant::I4(7)});
+        t.GetCurrentRow()->Put("hist_text", Variant::Text(i == kBad ? "bad" : std::to_string(i)));
+        t.Update();
+      }
+      t.SendRows();
+      ADD_FAILURE() << "row " << kBad << " was stored";
+    } catch (const values::ComError& e) {
+      EXPECT_NE(e.Description().find("storing the row failed"), std::string::npos) << e.Description();
+    }
+  }
+  EXPECT_EQ(kovatest::RowsAsText(notices_->Raw(),
+                                 "SELECT COUNT(*), MIN(seq_no), MAX(seq_no), SUM(CASE WHEN hist_text = "
+                                 "CAST(seq_no AS text) THEN 1 ELSE 0 END) FROM history"),
+            std::vector<std::string>{"1099 1 1099 1099"});
+  // A row sent with others is updated as its own row afterwards.
+  {
+    TableObject t(schema::kHistory);
+    t.DeferRows();
+    t.AddNew({Variant::I4(8)});
+    t.Update();
+    t.AddNew({Variant::I4(8)});
+    t.GetCurrentRow()->Put("hist_text", Variant::Text("first"));
+    t.Update();
+    t.GetCurrentRow()->Put("hist_text", Variant::Text("second"));
+    t.Update();
+  }
+  EXPECT_EQ(kovatest::RowsAsText(notices_->Raw(), "SELECT seq_no, hist_text FROM history WHERE ntc_id = 8"),
+            (std::vector<std::string>{"1 -", "2 second"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Reading, ::testing::Values(schema::Engine::SQLite, schema::Engine::PostgreSQL),
                          [](const auto& info) { return kovatest::EngineName(info.param); });
 
