@@ -231,6 +231,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
+      // With repetitions, the ratio is that of the medians; the other
+      // aggregates (mean, stddev, cv) are no times to divide.
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       const double t = r.GetAdjustedRealTime();
       if (r.benchmark_name().find("KvQuery") != std::string::npos) kova_ = t;
       if (r.benchmark_name().find("Plain") != std::string::npos) plain_ = t;
