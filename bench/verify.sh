@@ -14,7 +14,7 @@ build=${BUILD_DIR:-$top/build}
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(100 200 400 800 1600)
 work=$(mktemp -d /tmp/qm-verify-bench.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 template=100002
 template_grp=1004
 notice=300001

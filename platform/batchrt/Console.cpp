@@ -17,12 +17,13 @@ void Emit(ConsoleStream stream, std::string_view line) {
     Sink()(stream, line);
     return;
   }
-  // Display lines are flushed one by one so that they keep their order with
-  // the run time's messages on the other stream.
+  // Display lines go through stdio's buffer (a line at a time on a terminal):
+  // a run can show many thousands of step lines.  A message of the run time
+  // flushes them first (Message), so the two streams keep their order.
   std::FILE* out = stream == ConsoleStream::kDisplay ? stdout : stderr;
   std::fwrite(line.data(), 1, line.size(), out);
   std::fputc('\n', out);
-  std::fflush(out);
+  if (stream == ConsoleStream::kMessage) std::fflush(out);
 }
 
 }  // namespace
