@@ -169,6 +169,16 @@ TEST_P(GroupChildren, AnEmissionAfterAClosedRunOfEmissionsEndsTheRun) {
   EXPECT_TRUE(ConsoleHas(" ** RECORD CODE 0110 ENDS THE VERIFICATION"));
 }
 
+TEST_P(GroupChildren, UnmatchedEmissionsAndCoordinationAreListedAtTheNextGroup) {
+  Seed({{"SEM", Emission("36M0G7W")}, {"SEM", Emission("27M0F8W")}, {"SCO", Coordination("9.7", "02")}});
+  bridge_.Add("SGR", Display(bridge::kSgrRecord).Set("grp_id", "000001002").Set("page_no", "0002").Text(), kBeamKey,
+              "000001002");
+  EXPECT_EQ(Run({Emission("36M0G7W"), Display(bridge::kSgrRecord).Set("grp_id", "000001002").Set("page_no", "0002")}),
+            0);
+  EXPECT_EQ(Listing(), Listed(UnmatchedChild("EMISSION       (   2)  27M0F8W") +
+                              UnmatchedChild("COORDINATION    9.7            A       ")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GroupChildren, ::testing::Values(Engine::SQLite),
                          ::testing::PrintToStringParamName());
 

@@ -214,6 +214,26 @@ TEST_P(SpaceChecks, MissingGroupSkipsItsRecordsAndUnmatchedGroupsAreListed) {
   EXPECT_TRUE(ConsoleHas(" Z300 "));
 }
 
+TEST_P(SpaceChecks, MissingStationLoadsNothingSoItsRecordsFindNoRows) {
+  bridge_.Add("TRA", Header().Text());
+  bridge_.Add("SSS", Strap("0001").Text());
+  bridge_.Add("SNG", NoiseGamma("0001").Text());
+  EXPECT_EQ(Run({Strap("0001").Record()}), 0);
+  EXPECT_EQ(Listing(), HeaderLine() + kNewPage +
+                           Line("", "TRANSACTION  " + std::string(kId), "   SAT STATION   QM-SAT", "NO MATCH") +
+                           Line(RecordLabel("STRAP RECORD"), KeyGroup("SERIAL NBR     ", "0001"), "", "NO MATCH") +
+                           EndLine());
+}
+
+TEST_P(SpaceChecks, UnmatchedNoiseGammaRowsAreListedAtTheEndOfTheNotice) {
+  SeedNotice();
+  bridge_.Add("SNG", NoiseGamma("0001").Text());
+  bridge_.Add("SNG", NoiseGamma("0002").Text());
+  EXPECT_EQ(Run({NoiseGamma("0002").Record()}), 0);
+  EXPECT_EQ(Listing(), Listed(Unmatched(RecordLabel("NOISE GAMMA "), KeyGroup(" LINE  NBR     ", "0001"))));
+  EXPECT_EQ(Flags(), (std::vector<char>{'I', 'E'}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SpaceChecks, ::testing::Values(Engine::SQLite),
                          ::testing::PrintToStringParamName());
 
