@@ -81,6 +81,11 @@ class Engine {
 };
 
 std::unique_ptr<Engine> MakeSqliteEngine();
+// The PostgreSQL engine is a module of its own, libkovapg.so beside the
+// program or library that holds the component, loaded at the first
+// PostgreSQL connection: a program that opens only SQLite files never loads
+// the PostgreSQL client.  A module that cannot be loaded is a component error
+// (ConnectFailed) naming its file.
 std::unique_ptr<Engine> MakePostgresEngine();
 
 // Sessions on each engine.  A SQLite file is opened as a plain path (never as
@@ -90,5 +95,16 @@ std::unique_ptr<Engine> MakePostgresEngine();
 // too.  Both throw soci::soci_error on failure.
 std::unique_ptr<soci::session> ConnectSqlite(const std::string& path, bool readOnly, bool create);
 std::unique_ptr<soci::session> ConnectPostgres(const std::string& conninfo, bool readOnly);
+
+// What the module hands out (its one entry, kKovaPgEntry).
+struct PostgresModule {
+  std::unique_ptr<Engine> (*makeEngine)();
+  std::unique_ptr<soci::session> (*connect)(const std::string& conninfo, bool readOnly);
+};
+inline constexpr const char* kKovaPgFile = "libkovapg.so";
+inline constexpr const char* kKovaPgEntry = "kovacls_postgres_module";
+// The module, loaded from `folder` on the first call (empty: the folder of the
+// file that holds this code), and the same module on later calls.
+const PostgresModule& LoadPostgresModule(const std::string& folder = "");
 
 }  // namespace kovacls::detail

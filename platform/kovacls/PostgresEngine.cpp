@@ -1,4 +1,7 @@
 // The PostgreSQL engine: a notice database is one database on a server.
+// Built as a module of its own (libkovapg.so) that the component loads at the
+// first PostgreSQL connection (Engine.h); its one entry hands out the engine
+// and the connections.
 #include <soci/postgresql/soci-postgresql.h>
 
 #include <cctype>
@@ -174,9 +177,9 @@ class PostgresEngine : public Engine {
 
 }  // namespace
 
-std::unique_ptr<Engine> MakePostgresEngine() { return std::make_unique<PostgresEngine>(); }
+std::unique_ptr<Engine> MakeEngine() { return std::make_unique<PostgresEngine>(); }
 
-std::unique_ptr<soci::session> ConnectPostgres(const std::string& conninfo, bool readOnly) {
+std::unique_ptr<soci::session> Connect(const std::string& conninfo, bool readOnly) {
   auto sql = std::make_unique<soci::session>(*soci::factory_postgresql(), conninfo);
   *sql << "SET client_encoding TO 'UTF8'";
   *sql << "SET DateStyle TO 'ISO, YMD'";
@@ -185,3 +188,8 @@ std::unique_ptr<soci::session> ConnectPostgres(const std::string& conninfo, bool
 }
 
 }  // namespace kovacls::detail
+
+extern "C" __attribute__((visibility("default"))) const kovacls::detail::PostgresModule* kovacls_postgres_module() {
+  static const kovacls::detail::PostgresModule module{&kovacls::detail::MakeEngine, &kovacls::detail::Connect};
+  return &module;
+}
