@@ -33,8 +33,18 @@ struct EntityEntry {
 };
 
 // The entities that retrieve so far; the others come with their display records.
-constexpr std::array<EntityEntry, 13> kEntitySteps = {{
+constexpr std::array<EntityEntry, 23> kEntitySteps = {{
     {"TRA", &RetrieveTransaction},
+    {"SST", &RetrieveSpaceStation},
+    {"SOR", &RetrieveOrbits},
+    {"SPH", &RetrievePhases},
+    {"SSS", &RetrieveStraps},
+    {"SNG", &RetrieveNoiseGamma},
+    {"SPF", &RetrievePowerFluxDensity},
+    {"SBM", &RetrieveBeams},
+    {"EAN", &RetrieveBeams},
+    {"SGR", &RetrieveGroups},
+    {"EGR", &RetrieveGroups},
     {"HST", &RetrieveHistory},
     {"EAE", &RetrieveAntennaElevations},
     {"SAS", &RetrieveSpaceAssignments},

@@ -82,6 +82,8 @@ inline constexpr Field kSstChildren{"SST children", 1004, 100};
 inline constexpr Field kSorChildren{"SOR children", 1023, 4};
 inline constexpr Field kSbmChildren{"SBM children", 1029, 75};
 inline constexpr Field kEanChildren{"EAN children", 1113, 49};
+inline constexpr Field kSgrChildren{"SGR children", 1038, 66};
+inline constexpr Field kEgrChildren{"EGR children", 1132, 30};
 
 }  // namespace request
 

@@ -102,6 +102,13 @@ RowWriter::RowWriter(const schema::TableFacts& facts, std::span<const char> row)
   std::copy_n(row.begin(), bytes_.size(), bytes_.begin());
 }
 
+RowWriter RowWriter::AllNull(const schema::TableFacts& facts) {
+  RowWriter row(facts);
+  for (const schema::Column& c : facts.columns)
+    if (c.inBlock) row.Null(c.name);
+  return row;
+}
+
 RowWriter& RowWriter::Int(std::string_view column, std::int32_t value) {
   const ColumnAt at = Locate(*facts_, column);
   if (!IsInteger(at.column->kind)) WrongKind(*facts_, *at.column, "an integer");

@@ -80,6 +80,8 @@ class RowWriter {
   explicit RowWriter(const schema::TableFacts& facts);
   // Starts from a row as read.
   RowWriter(const schema::TableFacts& facts, std::span<const char> row);
+  // A row whose every column holds its NULL marker.
+  static RowWriter AllNull(const schema::TableFacts& facts);
 
   RowWriter& Int(std::string_view column, std::int32_t value);  // I32 or I16
   RowWriter& Real(std::string_view column, double value);       // R32 or R64

@@ -1,0 +1,152 @@
+// SBM and EAN: the beams of a space station (s_beam) and the antennas of an
+// earth station (e_ant), one list for both, kept for the transaction's
+// notice.  Each handout fetches the full row again by its key and looks its
+// antenna pattern up in ant_type.  With merge option "P" the moves pass the
+// beams that need no finding.
+#include <string>
+#include <vector>
+
+#include "batchrt/Console.h"
+#include "batchrt/Layout.h"
+#include "batchrt/Numeric.h"
+#include "bridge/DisplayLayouts.h"
+#include "bridge/EntitySteps.h"
+#include "bridge/RequestRecord.h"
+#include "bridge/RowList.h"
+#include "facts/tables.h"
+
+namespace bridge {
+namespace {
+
+using batchrt::Display;
+using batchrt::Field;
+
+constexpr std::size_t kBeamLimit = 150;
+constexpr Field kBeamKeyGiven{"beam key of call mode S", 26, 9};
+
+RowList& Beams() {
+  static RowList list(kBeamLimit, OverLimitDigits::kLastThree, Kept::kForTheTransaction);
+  return list;
+}
+
+struct BeamEntity {
+  const schema::TableFacts& table;
+  const DisplayLayout& layout;
+  Field continuation;
+  Field children;
+};
+
+// The key of a beam: emi_rcp and beam_name.
+std::string BeamKey(const RowReader& row) {
+  return std::string(row.Text("emi_rcp")) + std::string(row.Text("beam_name"));
+}
+
+bool LoadBeams(Retrieval& retrieval, const BeamEntity& entity) {
+  retrieval.Ask(RowWriter(entity.table).Int("ntc_id", retrieval.KeyValue(retrieval.NoticeId())));
+  if (retrieval.Status() != kRetrievalWell) return false;
+  if (Tracing()) Display({"ABM ROW COUNT:", retrieval.RowCountText()});
+  const std::size_t count = retrieval.RowCount();
+  if (count == 0) {
+    retrieval.Answer(kNothingFound);
+    return false;
+  }
+  if (const auto over = Beams().OverLimit(count, retrieval.RowCountText())) {
+    retrieval.Answer(*over);
+    return false;
+  }
+  std::vector<ListEntry> entries;
+  for (std::size_t n = 1; n <= count; ++n) {
+    const RowReader row(entity.table, retrieval.AnswerRow(entity.table, n));
+    entries.push_back({BeamKey(row), 0, std::string(row.Text("f_fdg_reqd"))});
+  }
+  Beams().Load(std::string(retrieval.NoticeId()), std::move(entries));
+  return true;
+}
+
+// The ant_type row of the beam's pattern into `pattern` (spaces without a
+// pattern); false when the pattern names no row.
+bool LookUpPattern(Retrieval& retrieval, const RowReader& beam, std::vector<char>& pattern) {
+  pattern.assign(static_cast<std::size_t>(schema::kAntType.RowSize()), ' ');
+  if (beam.IsNull("pattern_id")) return true;
+  // The last four digits of the 16-bit number name the 32-bit pattern.
+  const auto id = static_cast<std::int32_t>(static_cast<std::uint16_t>(beam.Int("pattern_id")) % 10000);
+  retrieval.Ask(RowWriter(schema::kAntType).Int("pattern_id", id));
+  if (retrieval.Status() != kRetrievalWell || retrieval.RowCount() == 0) {
+    retrieval.SetStatus(kRetrievalNothing);
+    return false;
+  }
+  const std::span<const char> row = retrieval.AnswerRow(schema::kAntType, 1);
+  pattern.assign(row.begin(), row.end());
+  return true;
+}
+
+void RetrieveBeam(Retrieval& retrieval, const BeamEntity& entity) {
+  RowList& list = Beams();
+  const char mode = retrieval.CallMode();
+  bool named = false;  // call mode "S" named the beam itself
+  if (!list.Holds(retrieval.NoticeId())) {
+    if (mode == 'S') {
+      // One beam named by the caller; the list is fetched whole next time.
+      const std::string_view given = batchrt::FieldText(retrieval.Record(), kBeamKeyGiven);
+      if (IsSpaces(given)) {
+        retrieval.SetStatus(kRetrievalLibraryError);
+        return;
+      }
+      list.PutFirst({std::string(given), 0, "S"});
+      named = true;
+    } else if (!LoadBeams(retrieval, entity)) {
+      return;
+    }
+  }
+  if (!named) {
+    const bool findingsOnly = batchrt::FieldText(retrieval.Record(), request::kMergeOption) == "P";
+    const auto noFinding = [](const ListEntry& e) { return e.kept == " "; };
+    const Positioned moved = findingsOnly ? list.Move(retrieval.Key(entity.continuation), mode, noFinding)
+                                          : list.Move(retrieval.Key(entity.continuation), mode);
+    if (moved == Positioned::kNoSuchKey) {
+      SetStatus(retrieval.Record(), kStatusNoSuchKey);
+      return;
+    }
+    if (moved == Positioned::kNothing) retrieval.Answer(kNothingFound);
+    if (list.Position() == 0) return;
+  }
+  const std::string key = list.Current().key;
+  RowWriter beamKey(entity.table);
+  beamKey.Int("ntc_id", retrieval.KeyValue(retrieval.NoticeId()))
+      .Text("emi_rcp", key.substr(0, 1))
+      .Text("beam_name", key.substr(1, 8));
+  retrieval.Ask(beamKey);
+  if (retrieval.Status() != kRetrievalWell || retrieval.RowCount() == 0) {
+    retrieval.SetStatus(kRetrievalNothing);
+    return;
+  }
+  const std::vector<char> beam(retrieval.AnswerRow(entity.table, 1).begin(), retrieval.AnswerRow(entity.table, 1).end());
+  std::vector<char> pattern;
+  if (!LookUpPattern(retrieval, RowReader(entity.table, beam), pattern)) return;
+  const std::array<std::span<const char>, 2> rows = {std::span<const char>(beam), std::span<const char>(pattern)};
+  const std::string record = BuildDisplay(entity.layout, rows);
+  if (Tracing() && &entity.layout == &kSbmRecord) {
+    std::string gain(5, '0');
+    batchrt::PutSignedDecimal(gain, RowReader(entity.table, beam).Real("gain"), 3, batchrt::Rounding::kTruncate);
+    Display({"GAIN:", gain});
+    Display({"FREQ-MIN:", std::string_view(record).substr(157, 11)});
+    Display({"FREQ-MAX:", std::string_view(record).substr(168, 11)});
+  }
+  retrieval.HandOut(record);
+  if (mode == 'C') return;
+  retrieval.SetKey(entity.children, "");
+  // EAN shows the antenna's key as it stands in the record; SBM keeps the
+  // stored emi_rcp, which its record shows otherwise ("E" as "T").
+  retrieval.SetKey(entity.continuation, &entity.layout == &kSbmRecord ? std::string_view(key)
+                                                                        : std::string_view(record).substr(1, 9));
+}
+
+}  // namespace
+
+void RetrieveBeams(Retrieval& retrieval) {
+  static const BeamEntity kSbm{schema::kSBeam, kSbmRecord, request::kSbmContinuation, request::kSbmChildren};
+  static const BeamEntity kEan{schema::kEAnt, kEanRecord, request::kEanContinuation, request::kEanChildren};
+  RetrieveBeam(retrieval, batchrt::FieldText(retrieval.Record(), request::kEntity) == "SBM" ? kSbm : kEan);
+}
+
+}  // namespace bridge
