@@ -150,7 +150,9 @@ TEST_P(OffloadExecutable, MissingFirstNoticeEndsTheRunWithoutTheCompletionFile) 
 }
 
 TEST_P(OffloadExecutable, OffloadConvertAndVerifyFindNoErrors) {
-  ASSERT_EQ(Offload("KOVATEST\n100001\n100002\n200001\n"), 0) << ReadBytes(File("QXRPCOFL.out"));
+  // The geostationary notice comes last: its pfd record ("0106") ends the
+  // verification run, as the first record code outside the dispatch list does.
+  ASSERT_EQ(Offload("KOVATEST\n100002\n200001\n100001\n"), 0) << ReadBytes(File("QXRPCOFL.out"));
   ASSERT_EQ(RunProgram("QXRPCNVX"), 0) << ReadBytes(File("QXRPCNVX.out"));
   EXPECT_EQ(ReadBytes(File("QXRPCNVX.out")).find("RECORD ID UNKNOWN"), std::string::npos);
   WriteBytes(File("VERPARAM"), "KOVATEST000100001GY\n");
@@ -159,10 +161,11 @@ TEST_P(OffloadExecutable, OffloadConvertAndVerifyFindNoErrors) {
   std::size_t found = 0;
   for (std::size_t at = listing.find("NO ERRORS"); at != std::string::npos; at = listing.find("NO ERRORS", at + 1))
     ++found;
-  // The earth-station notice now carries its station and elevations (0203,
-  // 0207), which the verification does not check yet: it counts as in error
-  // and says so, the two space notices find none.
-  EXPECT_EQ(found, 2u) << listing;
+  // The earth-station notice carries its station, antennas and groups (0203
+  // to 0211), and the geostationary notice its groups' associated earth
+  // stations (0203), which the verification does not check yet: both count
+  // as in error and say so; the non-geostationary notice finds none.
+  EXPECT_EQ(found, 1u) << listing;
   EXPECT_NE(ReadBytes(File("QXRPCVER.out")).find(" ** RECORD 0203 IS NOT VERIFIED"), std::string::npos);
 }
 
