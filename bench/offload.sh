@@ -17,33 +17,12 @@ work=$(mktemp -d /tmp/qm-offload-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 template=100001
 
-# The columns of a table, the notice id and group id shifted for copy k.
-select_list() {
-  local table=$1 cols
-  cols=$(sqlite3 "$db" "SELECT group_concat(quote(name), ',') FROM pragma_table_info('$table')")
-  cols=${cols//\'/\"}
-  cols=${cols//\"ntc_id\"/\"ntc_id\" - $template + 1000000 + k}
-  cols=${cols//\"grp_id\"/\"grp_id\" + 10000 * k}
-  echo "$cols"
-}
+# shellcheck source=bench/copies.sh
+. "$top/bench/copies.sh"
 
 make_db() {
-  local n=$1 table sql
-  db=$work/notices-$n.db
-  BUILD_DIR=$build bash "$top/scripts/sample-db" "$db"
-  sql="BEGIN;"
-  for table in $(sqlite3 "$db" "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'kova_counter' ORDER BY name"); do
-    local has_ntc has_grp where
-    has_ntc=$(sqlite3 "$db" "SELECT count(*) FROM pragma_table_info('$table') WHERE name = 'ntc_id'")
-    has_grp=$(sqlite3 "$db" "SELECT count(*) FROM pragma_table_info('$table') WHERE name = 'grp_id'")
-    if [ "$has_ntc" -eq 1 ]; then where="ntc_id = $template"
-    elif [ "$has_grp" -eq 1 ]; then where="grp_id IN (SELECT grp_id FROM grp WHERE ntc_id = $template)"
-    else continue; fi
-    sql+="INSERT INTO \"$table\" WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < $n)"
-    sql+=" SELECT $(select_list "$table") FROM \"$table\", c WHERE $where;"
-  done
-  sql+="UPDATE kova_counter SET value = 10000 * ($n + 1) WHERE name = 'grp.grp_id'; COMMIT;"
-  sqlite3 -bail "$db" "$sql"
+  db=$work/notices-$1.db
+  copy_notices "$db" "$1" "ntc_id = $template" "\"ntc_id\" - $template + 1000000 + k"
 }
 
 now() { date +%s.%N; }
