@@ -86,14 +86,15 @@ class PostgresEngine : public Engine {
     PGconn* conn = Conn(sql);
     constexpr std::size_t kBatch = 500;
     bool ok = true;
-    bool began = false;
     for (std::size_t from = 0; ok && from < rows.size(); from += kBatch) {
-      ok = SendBatch(conn, rows.subspan(from, std::min(kBatch, rows.size() - from)), !began);
-      began = true;
+      const std::size_t n = std::min(kBatch, rows.size() - from);
+      ok = SendBatch(conn, rows.subspan(from, n), from == 0, from + n == rows.size());
     }
-    const char* end = ok ? "RELEASE SAVEPOINT kova_rows" : "ROLLBACK TO SAVEPOINT kova_rows";
-    Exec(conn, end);
-    if (!ok) Exec(conn, "RELEASE SAVEPOINT kova_rows");
+    // The last batch released the savepoint when every row was stored.
+    if (!ok) {
+      Exec(conn, "ROLLBACK TO SAVEPOINT kova_rows");
+      Exec(conn, "RELEASE SAVEPOINT kova_rows");
+    }
     return ok;
   }
 
@@ -110,16 +111,16 @@ class PostgresEngine : public Engine {
   }
 
   // One pipeline: the savepoint first when asked, then every row (its
-  // statement prepared on the server first, the first time); true when every
-  // row was stored.
-  bool SendBatch(PGconn* conn, std::span<DeferredRow> rows, bool savepoint) {
+  // statement prepared on the server first, the first time), then the
+  // savepoint's release when asked; true when all of it went through.
+  bool SendBatch(PGconn* conn, std::span<DeferredRow> rows, bool savepoint, bool release) {
     if (PQenterPipelineMode(conn) != 1) throw std::runtime_error(PQerrorMessage(conn));
     struct Leave {
       PGconn* conn;
       ~Leave() { PQexitPipelineMode(conn); }
     } leave{conn};
     // What each answer belongs to, in the order sent: a row (its index), the
-    // savepoint (-1), or the preparing of a statement (-2 - its place in
+    // savepoint or its release (-1), or the preparing of a statement (-2 - its place in
     // `preparing`).
     std::vector<long> expected;
     std::vector<std::string> preparing;
@@ -146,6 +147,8 @@ class PostgresEngine : public Engine {
                                nullptr, 0),
            static_cast<long>(i));
     }
+    if (release)
+      sent(PQsendQueryParams(conn, "RELEASE SAVEPOINT kova_rows", 0, nullptr, nullptr, nullptr, nullptr, 0), -1);
     if (PQpipelineSync(conn) != 1) throw std::runtime_error(PQerrorMessage(conn));
 
     bool ok = true;

@@ -7,6 +7,9 @@
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/sqlite3/soci-sqlite3.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "NoticeDb.h"
@@ -199,6 +202,46 @@ TEST_P(Reading, RowsAddedTogetherAreStoredInOrderUpToOneThatFails) {
   }
   EXPECT_EQ(kovatest::RowsAsText(notices_->Raw(), "SELECT seq_no, hist_text FROM history WHERE ntc_id = 8"),
             (std::vector<std::string>{"1 -", "2 second"}));
+}
+
+// On PostgreSQL a store costs the same few round trips whatever its number
+// of rows: each exchange with the server ends with the server's
+// ReadyForQuery, counted in libpq's trace of the component's connection.
+TEST_P(Reading, AStoreOfManyRowsCostsAsManyRoundTripsAsAStoreOfFew) {
+  if (GetParam() != schema::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no server to go to";
+  PGconn* conn = static_cast<soci::postgresql_session_backend*>(Component().get_backend())->conn_;
+  auto roundTrips = [&](int ntc, int rows) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    FILE* trace = open_memstream(&text, &size);
+    PQtrace(conn, trace);
+    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+    {
+      TableObject t(schema::kHistory);
+      t.DeferRows();
+      t.Open({Variant::I4(ntc), Variant::Null()});
+      for (int i = 0; i < rows; ++i) {
+        t.AddNew({Variant::I4(ntc)});
+        t.GetCurrentRow()->Put("hist_text", Variant::Text("row"));
+        t.Update();
+      }
+      t.SendRows();
+    }  // the request transaction commits here
+    PQuntrace(conn);
+    std::fclose(trace);
+    int count = 0;
+    for (const char* at = text; (at = std::strstr(at, "\tReadyForQuery")) != nullptr; ++at) ++count;
+    std::free(text);
+    return count;
+  };
+  roundTrips(1, 3);  // the statements are prepared on the server once
+  const int few = roundTrips(2, 10);
+  EXPECT_EQ(roundTrips(3, 400), few);
+  // BEGIN, the numbering lock, the highest seq_no inside a savepoint (three),
+  // the rows, COMMIT.
+  EXPECT_LE(few, 7);
+  EXPECT_EQ(kovatest::RowsAsText(notices_->Raw(), "SELECT ntc_id, COUNT(*) FROM history GROUP BY ntc_id ORDER BY 1"),
+            (std::vector<std::string>{"1 3", "2 10", "3 400"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Reading, ::testing::Values(schema::Engine::SQLite, schema::Engine::PostgreSQL),
