@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "VerifyFixture.h"
 #include "batchrt/Run.h"
@@ -172,6 +173,33 @@ TEST_P(FailingRun, BrokenFrameEndsTheRunWithItsFileStatus) {
       l("VERLIST", folder_.File("verlist.txt")), lib("QXR_LIBRARY_DIR", QXR_KOVA_DIR);
   EXPECT_EQ(batchrt::Run({{"QXRPCVER", &verify::QXRPCVER}}), 30);
   EXPECT_EQ(testsupport::ReadBytes(folder_.File("verlist.txt")).find("NO ERRORS"), std::string::npos);
+}
+
+// The executable itself: its exit status as a shell sees it.
+TEST_P(FailingRun, ExecutableExitsWithItsStopValueOrFileStatus) {
+  struct Case {
+    std::string param;
+    bool input;
+    int status;
+  };
+  const Case cases[] = {
+      {"", true, 1},         // an empty VERPARAM
+      {Param(), false, 35},  // VERINPUT does not exist
+      {Param(), true, 0},    // no notice in VERINPUT
+  };
+  for (const Case& c : cases) {
+    const std::string paramFile = folder_.File("p.txt");
+    const std::string inputFile = folder_.File("i.dat");
+    testsupport::WriteRecords(paramFile, batchrt::Organisation::kLineSequential,
+                              c.param.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.param});
+    std::filesystem::remove(inputFile);
+    if (c.input) testsupport::WriteRecords(inputFile, batchrt::Organisation::kRecordSequential, {"0102"});
+    const std::string command = "cd '" + folder_.Path() + "' && VERPARAM=p.txt VERINPUT=i.dat VERLIST=l.txt " +
+                                "QXR_LIBRARY_DIR='" + QXR_KOVA_DIR + "' '" + QXR_QXRPCVER + "' > out.txt 2>&1";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << command;
+    EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.param << " " << testsupport::ReadBytes(folder_.File("out.txt"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FailingRun, ::testing::Values(Engine::SQLite),
