@@ -4,7 +4,7 @@
 # offloaded from one SQLite file by QXRPCOFL, 250 notices a run at most as
 # OFLPARAM allows.  Prints the time per notice at each size (the aim: flat,
 # the cost linear in notices) and the ratio to dumping the same rows with the
-# sqlite3 shell.
+# sqlite3 shell.  Each time is the best of three rounds.
 #   bench/offload.sh [SIZES...]        default: 10 100 1000
 # Needs a build (BUILD_DIR, default build/) with kova-mkdb, libkova.so and
 # QXRPCOFL.
@@ -34,19 +34,24 @@ printf '%8s %6s %10s %14s %14s %12s %8s\n' notices runs seconds "ms per notice" 
 for n in 1 "${sizes[@]}"; do
   make_db "$n"
   printf '[BENCH]\nDriver=SQLite3\nDatabase=%s\n' "$db" > "$work/odbc.ini"
-  runs=0
-  start=$(now)
-  for ((first = 1; first <= n; first += 250)); do
-    {
-      echo BENCH
-      for ((k = first; k < first + 250 && k <= n; ++k)); do echo $((1000000 + k)); done
-    } > "$work/OFLPARAM"
-    (cd "$work" && ODBCINI=$work/odbc.ini OFLPARAM=OFLPARAM OFLDRECS=OFLDRECS-$runs OFLDFLAG=OFLDFLAG \
-      QXR_LIBRARY_DIR=$build/bin "$build/bin/QXRPCOFL" > "$work/console" 2>&1) ||
-      { echo "offload of $n notices failed:" >&2; tail "$work/console" >&2; exit 1; }
-    runs=$((runs + 1))
+  # The best of three rounds, since the machine may be shared.
+  elapsed=""
+  for round in 1 2 3; do
+    runs=0
+    start=$(now)
+    for ((first = 1; first <= n; first += 250)); do
+      {
+        echo BENCH
+        for ((k = first; k < first + 250 && k <= n; ++k)); do echo $((1000000 + k)); done
+      } > "$work/OFLPARAM"
+      (cd "$work" && ODBCINI=$work/odbc.ini OFLPARAM=OFLPARAM OFLDRECS=OFLDRECS-$runs OFLDFLAG=OFLDFLAG \
+        QXR_LIBRARY_DIR=$build/bin "$build/bin/QXRPCOFL" > "$work/console" 2>&1) ||
+        { echo "offload of $n notices failed:" >&2; tail "$work/console" >&2; exit 1; }
+      runs=$((runs + 1))
+    done
+    took=$(awk -v a="$(now)" -v b="$start" 'BEGIN { print a - b }')
+    elapsed=$(awk -v t="$took" -v e="$elapsed" 'BEGIN { print (e == "" || t < e) ? t : e }')
   done
-  elapsed=$(awk -v a="$(now)" -v b="$start" 'BEGIN { print a - b }')
   # The same rows through the sqlite3 shell: every row of the copies, one
   # SELECT per table.
   dump="";
@@ -57,9 +62,13 @@ for n in 1 "${sizes[@]}"; do
       dump+="SELECT * FROM \"$table\" WHERE grp_id > 10000;"
     fi
   done
-  start=$(now)
-  sqlite3 "$db" "$dump" > /dev/null
-  dumped=$(awk -v a="$(now)" -v b="$start" 'BEGIN { print a - b }')
+  dumped=""
+  for round in 1 2 3; do
+    start=$(now)
+    sqlite3 "$db" "$dump" > /dev/null
+    took=$(awk -v a="$(now)" -v b="$start" 'BEGIN { print a - b }')
+    dumped=$(awk -v t="$took" -v e="$dumped" 'BEGIN { print (e == "" || t < e) ? t : e }')
+  done
   [ -n "$startup" ] || startup=$elapsed
   awk -v n="$n" -v runs="$runs" -v e="$elapsed" -v s="$startup" -v d="$dumped" \
     'BEGIN { printf "%8d %6d %10.3f %14.3f %14.3f %12.3f %8.1f\n", n, runs, e, 1000 * e / n, 1000 * (e - runs * s) / n, d, e / d }'
