@@ -6,6 +6,8 @@
 # SQLite file by QXRPCVER (timed).  The same rows are then dumped with the
 # sqlite3 shell (timed), and the ratio printed (the aim: within 3x at 1,600).
 #   bench/verify.sh [SIZES...]        default: 100 200 400 800 1600
+#   PER_GROUP=n                       assignments a group (default 100; the
+#                                     bridge hands out up to 1,600 a group)
 # Needs a build (BUILD_DIR, default build/) with kova-mkdb, libkova.so,
 # QXRPCOFL and QXRPCVER.
 set -euo pipefail
@@ -18,7 +20,7 @@ trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 template=100002
 template_grp=1004
 notice=300001
-per_group=100
+per_group=${PER_GROUP:-100}
 
 # The columns of a table with the given columns replaced by expressions.
 select_list() {
