@@ -162,17 +162,36 @@ TEST_P(FailingRun, UnknownDataSourceGivesExitThreeAndNoMatch) {
   EXPECT_EQ(Listing().find("NO ERRORS"), std::string::npos);
 }
 
-TEST_P(FailingRun, BrokenFrameEndsTheRunWithItsFileStatus) {
+TEST_P(FailingRun, BrokenFrameOrOverlongRecordEndsTheRunWithItsFileStatus) {
   SeedNotice(kId);
   const std::string header = RecordOf("0101", "TRA", kId);
-  Verify(Param(), {header});
-  const std::string input = folder_.File("verinput.dat");
-  std::string bytes = testsupport::ReadBytes(input) + "12x4 broken\n";
-  testsupport::WriteBytes(input, bytes);
-  testsupport::ScopedEnv p("VERPARAM", folder_.File("verparam.txt")), i("VERINPUT", input),
-      l("VERLIST", folder_.File("verlist.txt")), lib("QXR_LIBRARY_DIR", QXR_KOVA_DIR);
-  EXPECT_EQ(batchrt::Run({{"QXRPCVER", &verify::QXRPCVER}}), 30);
-  EXPECT_EQ(testsupport::ReadBytes(folder_.File("verlist.txt")).find("NO ERRORS"), std::string::npos);
+  struct Case {
+    std::string after;  // bytes after the notice's header record
+    int status;
+  };
+  const Case cases[] = {
+      {"12x4 broken\n", 30},
+      {"0830 0102" + std::string(826, 'x') + "\n", 34},
+  };
+  for (const Case& c : cases) {
+    Verify(Param(), {header});
+    const std::string input = folder_.File("verinput.dat");
+    testsupport::WriteBytes(input, testsupport::ReadBytes(input) + c.after);
+    testsupport::ScopedEnv p("VERPARAM", folder_.File("verparam.txt")), i("VERINPUT", input),
+        l("VERLIST", folder_.File("verlist.txt")), lib("QXR_LIBRARY_DIR", QXR_KOVA_DIR);
+    EXPECT_EQ(batchrt::Run({{"QXRPCVER", &verify::QXRPCVER}}), c.status);
+    // The notice was not ended: nothing says it had no errors.
+    EXPECT_EQ(testsupport::ReadBytes(folder_.File("verlist.txt")).find("NO ERRORS"), std::string::npos);
+  }
+}
+
+TEST_P(FailingRun, ShortRecordIsComparedAsPaddedAndSaidSo) {
+  SeedNotice(kId);
+  const std::string header = RecordOf("0101", "TRA", kId).substr(0, 60);
+  EXPECT_EQ(Verify(Param(), {header}), 0);
+  EXPECT_TRUE(ConsoleHas(" ** RECORD 0101 OF LENGTH 60, NOT 240: COMPARED AS PADDED WITH SPACES"));
+  EXPECT_NE(Listing().find("ERROR"), std::string::npos);
+  EXPECT_EQ(Listing().find("NO ERRORS"), std::string::npos);
 }
 
 // The executable itself: its exit status as a shell sees it.
