@@ -10,6 +10,7 @@
 #include "batchrt/Console.h"
 #include "batchrt/Numeric.h"
 #include "bridge/DisplayLayouts.h"
+#include "verify/GroupChildren.h"
 #include "verify/LayoutFields.h"
 #include "verify/VerifyRun.h"
 
@@ -58,6 +59,15 @@ const std::vector<FieldCheck>& AssocStationFields() {
       {" SAT-LONG-NOM", Of(kAst, "long_nom"), At(79), "sxxx.xd", Compare::kSignedNumber},
   };
   return checks;
+}
+
+const std::vector<Field>& AssignmentKey() {
+  static const std::vector<Field> key = {F().sasFreq, F().sasFreqSym, At(100)};
+  return key;
+}
+const std::vector<Field>& EmissionKey() {
+  static const std::vector<Field> key = {F().semDesignation, At(121)};
+  return key;
 }
 
 const std::vector<FieldCheck>& AssignmentFields() {
@@ -122,7 +132,28 @@ std::string EarthStationLabel(std::string_view stnName) {
   return "EARTH STATION   " + std::string(stnName) + "   ";
 }
 
+void Show(std::string_view trace) {
+  if (!trace.empty()) Display({trace});
+}
+
 }  // namespace
+
+ChildFamily VerifyRun::SpaceChildren() {
+  return {.assignments = &assignments_,
+          .emissions = &emissions_,
+          .readAhead = &readAhead_,
+          .coordination = &coordination_,
+          .assignmentKey = AssignmentKey(),
+          .assignmentFields = AssignmentFields(),
+          .emissionKey = EmissionKey(),
+          .emissionFields = EmissionFields(),
+          .emissionCode = "0110",
+          .assignmentTraces = {" B710 ", "B730", "", ""},
+          .emissionTraces = {" B810 ", "B830", "", ""},
+          .coordinationTraces = {" B910 ", "B930", "", ""},
+          .lineOfRecords = &VerifyRun::ChildLineOfRecords,
+          .lineOfRows = &VerifyRun::ChildLineOfRows};
+}
 
 void VerifyRun::LoadGroupChildren() {
   Load(assocStations_, "", request::kAstContinuation);
@@ -166,102 +197,112 @@ void VerifyRun::CheckAssocStation() {
   assocStations_.SetFlag(n, recordError_ ? kMatchedDiffering : kMatchedIdentical);
 }
 
-void VerifyRun::CheckAssignment() {
-  Display({" B710 "});
+void VerifyRun::CheckAssignment(const ChildFamily& f) {
+  Show(f.assignmentTraces.check);
   ++assignState_.count;
   StartRecordCheck();
-  const Field key[] = {F().sasFreq, F().sasFreqSym, At(100)};
+  RowTable& rows = *f.assignments;
   std::size_t n = 0;
-  for (std::size_t k = 1; k <= assignments_.Count() && n == 0; ++k) {
-    Display({"B730"});
-    if (assignments_.Flag(k) == kUnmatched && assignments_.KeyEquals(k, key, InputRecord())) n = k;
+  for (std::size_t k = 1; k <= rows.Count() && n == 0; ++k) {
+    Show(f.assignmentTraces.entry);
+    if (rows.Flag(k) == kUnmatched && rows.KeyEquals(k, f.assignmentKey, InputRecord())) n = k;
   }
   if (n == 0) {
+    Show(f.assignmentTraces.none);
     noticeError_ = true;
-    ChildLineOfRecords();
+    (this->*f.lineOfRecords)();
+    // Numbered by its place among the assignment records of its group.
     listing_.Line().Detail(AssignmentLabel(assignState_.count, std::string_view(InputRecord().data(), 127)));
     ListNoMatch();
     return;
   }
-  const std::string& row = assignments_.Entry(n);
-  if (Compare(AssignmentFields(), row)) {
-    ChildLineOfRows();
+  Show(f.assignmentTraces.found);
+  const std::string& row = rows.Entry(n);
+  if (Compare(f.assignmentFields, row)) {
+    (this->*f.lineOfRows)();
     listing_.Line().Detail(AssignmentLabel(n, row));
     ListError();
   }
-  assignments_.SetFlag(n, recordError_ ? kMatchedDiffering : kMatchedIdentical);
+  rows.SetFlag(n, recordError_ ? kMatchedDiffering : kMatchedIdentical);
 }
 
-Next VerifyRun::ReadAheadEmissions() {
-  readAhead_.Clear();
+Next VerifyRun::ReadAheadEmissions(const ChildFamily& f) {
+  f.readAhead->Clear();
   for (;;) {
-    readAhead_.Add(InputRecord(), request_);
+    f.readAhead->Add(InputRecord(), request_);
     if (!Read()) {
-      CheckEmissions();
+      CheckEmissions(f);
       return Next::kEndOfInput;
     }
-    if (Code() != "0110") break;
+    if (Code() != f.emissionCode) break;
     ++emissState_.count;
   }
-  CheckEmissions();
+  CheckEmissions(f);
   return Next::kDispatch;
 }
 
-void VerifyRun::CheckEmissions() {
-  Display({" B810 "});
+void VerifyRun::CheckEmissions(const ChildFamily& f) {
+  Show(f.emissionTraces.check);
+  RowTable& rows = *f.emissions;
+  RowTable& run = *f.readAhead;
   // An emission record equal to an unmatched row in every character pairs
   // with it at once.
-  for (std::size_t r = 1; r <= readAhead_.Count(); ++r) {
-    for (std::size_t e = 1; e <= emissions_.Count(); ++e) {
-      if (emissions_.Flag(e) != kUnmatched || emissions_.Entry(e) != readAhead_.Entry(r)) continue;
-      emissions_.SetFlag(e, kMatchedIdentical);
-      readAhead_.SetFlag(r, kMatchedIdentical);
+  for (std::size_t r = 1; r <= run.Count(); ++r) {
+    for (std::size_t e = 1; e <= rows.Count(); ++e) {
+      if (rows.Flag(e) != kUnmatched || rows.Entry(e) != run.Entry(r)) continue;
+      rows.SetFlag(e, kMatchedIdentical);
+      run.SetFlag(r, kMatchedIdentical);
       break;
     }
   }
-  const Field key[] = {F().semDesignation, At(121)};
-  for (std::size_t r = 1; r <= readAhead_.Count(); ++r) {
-    if (readAhead_.Flag(r) != kUnmatched) continue;
-    Display({"B830"});
+  for (std::size_t r = 1; r <= run.Count(); ++r) {
+    if (run.Flag(r) != kUnmatched) continue;
+    Show(f.emissionTraces.entry);
     StartRecordCheck();
-    const std::string& record = readAhead_.Entry(r);
-    const std::size_t e = emissions_.FindByKey(key, record);
+    const std::string& record = run.Entry(r);
+    const std::size_t e = rows.FindByKey(f.emissionKey, record);
     if (e == 0) {
+      Show(f.emissionTraces.none);
       noticeError_ = true;
-      ChildLineOfRecords();
+      (this->*f.lineOfRecords)();
       listing_.Line().Detail(EmissionLabel(r, record));
       ListNoMatch();
       continue;
     }
-    const std::string& row = emissions_.Entry(e);
-    if (CompareFields(EmissionFields(), row, record, listing_.Mismatches())) {
+    Show(f.emissionTraces.found);
+    const std::string& row = rows.Entry(e);
+    if (CompareFields(f.emissionFields, row, record, listing_.Mismatches())) {
       recordError_ = true;
-      ChildLineOfRows();
+      (this->*f.lineOfRows)();
       listing_.Line().Detail(EmissionLabel(e, row));
       ListError();
     }
-    emissions_.SetFlag(e, recordError_ ? kMatchedDiffering : kMatchedIdentical);
+    rows.SetFlag(e, recordError_ ? kMatchedDiffering : kMatchedIdentical);
   }
 }
 
-void VerifyRun::CheckCoordination() {
-  Display({" B910 "});
+// The space and the earth coordination entry lie alike (SCO, ECO).
+void VerifyRun::CheckCoordination(const ChildFamily& f) {
+  Show(f.coordinationTraces.check);
   ++coordState_.count;
   StartRecordCheck();
+  RowTable& rows = *f.coordination;
   const Field key[] = {F().scoProvision, At(377)};
   std::size_t n = 0;
-  for (std::size_t k = 1; k <= coordination_.Count() && n == 0; ++k) {
-    Display({"B930"});
-    if (coordination_.Flag(k) == kUnmatched && coordination_.KeyEquals(k, key, InputRecord())) n = k;
+  for (std::size_t k = 1; k <= rows.Count() && n == 0; ++k) {
+    Show(f.coordinationTraces.entry);
+    if (rows.Flag(k) == kUnmatched && rows.KeyEquals(k, key, InputRecord())) n = k;
   }
   if (n == 0) {
+    Show(f.coordinationTraces.none);
     noticeError_ = true;
-    ChildLineOfRecords();
+    (this->*f.lineOfRecords)();
     listing_.Line().Detail(CoordinationLabel(std::string_view(InputRecord().data(), 388)));
     ListNoMatch();
     return;
   }
-  const std::string& row = coordination_.Entry(n);
+  Show(f.coordinationTraces.found);
+  const std::string& row = rows.Entry(n);
   // The row's administrations are compared slot by slot, as many as it
   // counts (at most the record's 40 slots).
   std::vector<FieldCheck> checks = {{"COORDN-TYPE", F().scoAgreement, At(378)}};
@@ -276,40 +317,52 @@ void VerifyRun::CheckCoordination() {
   checks.push_back({"COORDN-TYPE", coordSt, At(379)});
   checks.push_back({"SAT-ADM-NBR", F().scoAdmCount, At(380)});
   if (Compare(checks, row)) {
-    ChildLineOfRows();
+    (this->*f.lineOfRows)();
     listing_.Line().Detail(CoordinationLabel(row));
     ListError();
   }
-  coordination_.SetFlag(n, recordError_ ? kMatchedDiffering : kMatchedIdentical);
+  rows.SetFlag(n, recordError_ ? kMatchedDiffering : kMatchedIdentical);
 }
 
 void VerifyRun::ListUnmatchedChildren(std::string_view trace, RowTable& table,
-                                      std::string (*detail)(std::size_t, std::string_view)) {
+                                      std::string (*detail)(std::size_t, std::string_view),
+                                      void (VerifyRun::*lineOfRows)()) {
   Display({trace});
   for (std::size_t n = 1; n <= table.Count(); ++n) {
     if (table.Flag(n) != kUnmatched) continue;
     noticeError_ = true;
-    ChildLineOfRows();
+    (this->*lineOfRows)();
     listing_.Line().Detail(detail(n, table.Entry(n)));
     listing_.Line().Unmatched();
     listing_.WriteSingleLine();
   }
 }
 
-void VerifyRun::ListUnmatchedAssignments() { ListUnmatchedChildren("E130-1", assignments_, AssignmentLabel); }
-void VerifyRun::ListUnmatchedEmissions() { ListUnmatchedChildren("E140-1", emissions_, EmissionLabel); }
-void VerifyRun::ListUnmatchedCoordination() {
-  ListUnmatchedChildren("E150-1", coordination_,
-                        [](std::size_t, std::string_view row) { return CoordinationLabel(row); });
+void VerifyRun::ListUnmatchedAssignments(const ChildFamily& f, std::string_view trace) {
+  ListUnmatchedChildren(trace, *f.assignments, AssignmentLabel, f.lineOfRows);
 }
+void VerifyRun::ListUnmatchedEmissions(const ChildFamily& f, std::string_view trace) {
+  ListUnmatchedChildren(trace, *f.emissions, EmissionLabel, f.lineOfRows);
+}
+void VerifyRun::ListUnmatchedCoordination(const ChildFamily& f, std::string_view trace) {
+  ListUnmatchedChildren(
+      trace, *f.coordination, [](std::size_t, std::string_view row) { return CoordinationLabel(row); },
+      f.lineOfRows);
+}
+void VerifyRun::ListUnmatchedAssignments() { ListUnmatchedAssignments(SpaceChildren(), "E130-1"); }
+void VerifyRun::ListUnmatchedEmissions() { ListUnmatchedEmissions(SpaceChildren(), "E140-1"); }
+void VerifyRun::ListUnmatchedCoordination() { ListUnmatchedCoordination(SpaceChildren(), "E150-1"); }
 void VerifyRun::ListUnmatchedAssocStations() {
-  ListUnmatchedChildren("E160-1", assocStations_,
-                        [](std::size_t, std::string_view row) { return AssocStationLabel(Text(row, F().astSatName)); });
+  ListUnmatchedChildren(
+      "E160-1", assocStations_,
+      [](std::size_t, std::string_view row) { return AssocStationLabel(Text(row, F().astSatName)); },
+      &VerifyRun::ChildLineOfRows);
 }
 void VerifyRun::ListUnmatchedEarthStations() {
-  ListUnmatchedChildren("E170-1", earthStations_, [](std::size_t, std::string_view row) {
-    return EarthStationLabel(Text(row, F().estStationName));
-  });
+  ListUnmatchedChildren(
+      "E170-1", earthStations_,
+      [](std::size_t, std::string_view row) { return EarthStationLabel(Text(row, F().estStationName)); },
+      &VerifyRun::ChildLineOfRows);
 }
 
 void VerifyRun::ListGroupChildren() {

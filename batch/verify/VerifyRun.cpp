@@ -165,16 +165,16 @@ Next VerifyRun::DispatchRecord() {
   }
   if (code == "0109") {
     assignState_.Open();
-    CheckAssignment();
+    CheckAssignment(SpaceChildren());
     return Next::kRead;
   }
   if (code == "0110" && !emissState_.open) {
     emissState_ = {true, 1};
-    return ReadAheadEmissions();
+    return ReadAheadEmissions(SpaceChildren());
   }
   if (code == "0111") {
     coordState_.Open();
-    CheckCoordination();
+    CheckCoordination(SpaceChildren());
     return Next::kRead;
   }
   if (code == "0116") {

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@
 #include "batchrt/Programs.h"
 #include "batchrt/RecordFile.h"
 #include "bridge/RequestRecord.h"
+#include "verify/EarthState.h"
+#include "verify/GroupChildren.h"
 #include "verify/Listing.h"
 #include "verify/RecordCheck.h"
 
@@ -120,10 +123,14 @@ class VerifyRun {
   Next CheckGroup();
   void LoadGroupChildren();
   void CheckAssocStation();
-  void CheckAssignment();
-  Next ReadAheadEmissions();
-  void CheckEmissions();
-  void CheckCoordination();
+  // The checks of a group's children, space or earth (GroupChildren.h).
+  ChildFamily SpaceChildren();
+  ChildFamily EarthChildren();
+  void CheckAssignment(const ChildFamily& family);
+  // Gathers a run of emission records and checks it.
+  Next ReadAheadEmissions(const ChildFamily& family);
+  void CheckEmissions(const ChildFamily& family);
+  void CheckCoordination(const ChildFamily& family);
   void ListUnmatchedPhases();
   void ListUnmatchedOrbits();
   void ListUnmatchedGroups();
@@ -135,7 +142,11 @@ class VerifyRun {
   // A list of a group's child rows that no record matched, each line's
   // detail group made from the entry's position and the entry.
   void ListUnmatchedChildren(std::string_view trace, RowTable& table,
-                             std::string (*detail)(std::size_t, std::string_view));
+                             std::string (*detail)(std::size_t, std::string_view),
+                             void (VerifyRun::*lineOfRows)());
+  void ListUnmatchedAssignments(const ChildFamily& family, std::string_view trace);
+  void ListUnmatchedEmissions(const ChildFamily& family, std::string_view trace);
+  void ListUnmatchedCoordination(const ChildFamily& family, std::string_view trace);
   // The label and key groups of a child's line: of the beam and group records
   // (a record without a row), or of their matched rows.
   void ChildLineOfRecords();
@@ -169,6 +180,29 @@ class VerifyRun {
   void ListEarthNoticeRows();
   // The earth tables emptied at the start of a notice.
   void ClearEarthTables();
+  void CheckAssocEarthStation();  // " B1010"
+  bool CheckEarthStation();       // "C110": true when the station was found
+  Next CheckAntenna();            // "C200"
+  void CheckElevation();          // "C300"
+  Next CheckEarthGroup();         // " C410 "
+  void EarthLineOfRecords();
+  void EarthLineOfRows();
+  void ListUnmatchedElevations();
+  void ListUnmatchedEarthGroups();
+  void ListUnmatchedEarthAssignments();
+  void ListUnmatchedEarthEmissions();
+  void ListUnmatchedEarthCoordination();
+  void ListEarthGroupChildren();  // assignments, emissions, coordination
+  void ListAntennaChildren();     // those, then the antenna's groups
+  // A NO MATCH line for each entry no record matched; `fillLine` sets the
+  // line's groups for entry n.
+  void ListNeverMatched(RowTable& table, std::string_view trace,
+                        const std::function<void(std::size_t)>& fillLine);
+  // The first unmatched entry whose key equals the current record's,
+  // showing `trace` for every entry examined; 0 when none.
+  std::size_t FindEntry(RowTable& table, std::span<const Field> key, std::string_view trace);
+  Next SkipAntenna();
+  Next SkipEarthGroup();
 
   // --- state
   std::string param_;  // QX-VER-PARAM, 19 characters
@@ -192,6 +226,7 @@ class VerifyRun {
       emissions_, readAhead_, coordination_, earthStations_;
   std::string beamInput_, beamWork_;    // the beam record and its row
   std::string groupRecord_, groupWork_;  // the group record and its row
+  EarthState earth_;
 };
 
 }  // namespace verify
