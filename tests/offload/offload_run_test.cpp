@@ -161,12 +161,12 @@ TEST_P(OffloadExecutable, OffloadConvertAndVerifyFindNoErrors) {
   std::size_t found = 0;
   for (std::size_t at = listing.find("NO ERRORS"); at != std::string::npos; at = listing.find("NO ERRORS", at + 1))
     ++found;
-  // The earth-station notice carries its station, antennas and groups (0203
-  // to 0211), and the geostationary notice its groups' associated earth
-  // stations (0203), which the verification does not check yet: both count
-  // as in error and say so; the non-geostationary notice finds none.
-  EXPECT_EQ(found, 1u) << listing;
-  EXPECT_NE(ReadBytes(File("QXRPCVER.out")).find(" ** RECORD 0203 IS NOT VERIFIED"), std::string::npos);
+  // Every record of the three notices, earth-station records included, is
+  // compared and finds its row unchanged.
+  EXPECT_EQ(found, 3u) << listing;
+  EXPECT_EQ(listing.find("NO MATCH"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("ERROR   "), std::string::npos) << listing;
+  EXPECT_EQ(ReadBytes(File("QXRPCVER.out")).find("IS NOT VERIFIED"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OffloadExecutable, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
