@@ -171,12 +171,12 @@ void HandOutEntry(Retrieval& retrieval) {
   const LongitudeEntry& entry = Search().entries[Search().position - 1];
   batchrt::MoveText(retrieval.Block(), block::kNoticeId, entry.noticeId);
   batchrt::MoveText(retrieval.Block(), block::kKeyOption, " ");
+  batchrt::MoveText(retrieval.Block(), block::kVia, " ");
   if (!FetchNoticeRow(retrieval, entry.noticeId, "notice")) {
     if (retrieval.Status() == kRetrievalWell) retrieval.SetStatus(kRetrievalNothing);
     return;
   }
   retrieval.SetKey(request::kTransId, entry.noticeId);
-  batchrt::MoveText(retrieval.Block(), block::kVia, " ");
   if (HandOutStation(retrieval, schema::kGeo)) EndStationStep(retrieval);
 }
 

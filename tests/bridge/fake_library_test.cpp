@@ -2,6 +2,8 @@
 // full with rows, a library error on one table, the blocks sent, and the
 // over-limit codes of each entity's list.
 #include <array>
+#include <cstring>
+#include <set>
 
 #include "FakeRun.h"
 #include "batchrt/Programs.h"
@@ -176,10 +178,87 @@ INSTANTIATE_TEST_SUITE_P(
                         run.ScriptRows("notice", ' ', 133, NoticeRow(601, 'G'));
                         run.ScriptRows("geo", ' ', 67, Rows(1, 67));
                       }},
+        // SOR, SPH, SPF: "90" and the last two; SSS, SNG: "9" and the first three.
+        OverLimitCase{"SorAtLimit", "SOR", "000000801", "orbit", '*', 76, 30, "0000", {}},
+        OverLimitCase{"SorOverLimit", "SOR", "000000802", "orbit", '*', 76, 31, "9031", {}},
+        OverLimitCase{"SphOverLimit", "SPH", "000000803", "phase", '*', 21, 31, "9031",
+                      [](FakeRun&, Request& r) { r.Set(request::kSorContinuation, "01"); }},
+        OverLimitCase{"SpfAtLimit", "SPF", "000000804", "c_pfd", '*', 26, 10, "0000", {}},
+        OverLimitCase{"SpfOverLimit", "SPF", "000000805", "c_pfd", '*', 26, 11, "9011", {}},
+        OverLimitCase{"SssOverLimit", "SSS", "000000806", "strap", 'I', 2, 5123, "9512", {}},
+        OverLimitCase{"SngOverLimit", "SNG", "000000807", "ngma", 'I', 2, 1401, "9140", {}},
         // EEL: "9" and the last three.
         OverLimitCase{"EelAtLimit", "EEL", "000000701", "hor_elev", '*', 17, 99, "0000", {}},
         OverLimitCase{"EelOverLimit", "EEL", "000000702", "hor_elev", '*', 17, 100, "9100", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Beams and groups answer "9" and the last three digits of a count that the
+// data part could not even hold.
+TEST_F(FakeLibrary, BeamAndGroupListsOverTheirLimitsAnswerNineAndTheLastThreeDigits) {
+  struct Case {
+    const char* entity;
+    const char* notice;
+    const char* table;
+    char via;
+    std::size_t count;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"SBM", "000000901", "s_beam", ' ', 151, "9151"}, {"SBM", "000000902", "s_beam", ' ', 1234, "9234"},
+      {"EAN", "000000903", "e_ant", ' ', 151, "9151"},  {"SGR", "000000904", "grp", 'I', 201, "9201"},
+      {"EGR", "000000905", "grp", 'I', 201, "9201"},
+  };
+  Request open = NewRequest('R', "SMA");
+  Bridge(open);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entity);
+    Script(c.table, c.via, 0, c.count, Rows(2, 4), 1);
+    Request r = NewRequest('R', c.entity);
+    r.Set(request::kConnState, "R");
+    r.Set(request::kTransId, c.notice);
+    r.Set(request::kSbmContinuation, "EBEAM1");
+    r.Set(request::kEanContinuation, "RANT1");
+    r.Set(request::kData, "UNTOUCHED");
+    Bridge(r);
+    EXPECT_EQ(r.Get(request::kReturnCodeShown), c.code);
+    EXPECT_EQ(r.Get(request::kStatus), "Y ");
+    EXPECT_EQ(r.Get({"data", 26, 9}), "UNTOUCHED");
+  }
+}
+
+// 250 stations of one longitude: a page holds 200, and the next page, which
+// starts from that longitude again, skips the 200 already handed out.
+TEST_F(FakeLibrary, TheLongitudeSearchPagesThroughMoreStationsOfOneLongitudeThanAPageHolds) {
+  ScriptRows("com_el", 'L', 35, Rows(250, 35, [](std::size_t n, std::span<char> row) {
+               const float longitude = 12.5f;
+               std::memcpy(row.data(), &longitude, 4);
+               bridge::PutInt32(row, 31, static_cast<std::int32_t>(400000000 + n));
+             }));
+  ScriptRows("notice", ' ', 133, NoticeRow(400000001, 'G'));
+  ScriptRows("geo", ' ', 67, Rows(1, 67));
+  Request open = NewRequest('R', "SMA");
+  Bridge(open);
+  Request r = NewRequest('R', "SST");
+  r.Set(request::kConnState, "R");
+  r.Set(request::kQualifier, "L");
+  r.Set(request::kData, "19250");
+  r.Set(request::kCallMode, "O");
+  Bridge(r);
+  std::set<std::string> seen;
+  for (int calls = 0; r.Get(request::kReturnCodeShown) == "0000" && calls < 300; ++calls) {
+    // The request's notice id is the entry handed out; the fake's one notice
+    // row cannot say so, the real one would.
+    seen.insert(r.Get(request::kTransId));
+    r.Set(request::kSstNoticeId, r.Get(request::kTransId));
+    r.Set(request::kCallMode, "N");
+    Bridge(r);
+  }
+  EXPECT_EQ(r.Get(request::kReturnCodeShown), "0307");
+  EXPECT_EQ(seen.size(), 250u);
+  std::size_t searches = 0;
+  for (const std::string& block : Retrievals()) searches += block.substr(10, 6) == "com_el" ? 1 : 0;
+  EXPECT_EQ(searches, 2u);
+}
 
 // A notice that is not there is not kept as the one the buffer holds: the
 // next request asks for it again.

@@ -318,5 +318,51 @@ TEST_F(Retrievals, ATransactionOfAnotherNoticeRefetchesBeamsAndGroups) {
   EXPECT_EQ(walk("SGR", "EDOWN1"), 2);
 }
 
+// 95 geostationary notices from -20.0 to 27.0 degrees, half a degree apart,
+// and an earth station at 0.0 that the search never answers: the first page
+// takes 90, the next page the other five, in ascending longitude.
+TEST_F(Retrievals, TheLongitudeSearchWalksPageByPageInAscendingLongitude) {
+  std::vector<std::string> statements;
+  for (int i = 0; i < 95; ++i) {
+    const std::int32_t id = 300000001 + i;
+    const double longitude = -20.0 + 0.5 * i;
+    bridge::RowWriter notice = bridge::RowWriter::AllNull(schema::kNotice);
+    notice.Int("ntc_id", id).Text("ntc_type", "G");
+    Store(notice);
+    bridge::RowWriter geo = bridge::RowWriter::AllNull(schema::kGeo);
+    geo.Int("ntc_id", id).Text("sat_name", "SAT-" + std::to_string(i)).Real("long_nom", longitude);
+    Store(geo);
+    statements.push_back("INSERT INTO com_el (ntc_id, ntc_type, long_nom, sat_name) VALUES (" + std::to_string(id) +
+                         ", 'G', " + std::to_string(longitude) + ", 'SAT-" + std::to_string(i) + "')");
+  }
+  statements.push_back("INSERT INTO com_el (ntc_id, ntc_type, long_nom) VALUES (200000001, 'E', 0.0)");
+  for (const std::string& statement : statements) Sql(statement);
+
+  Open();
+  Request r = Connected("SST");
+  r.Set(request::kQualifier, "L");
+  r.Set(request::kData, "16000");  // -20.00, counted from 180 West
+  ASSERT_EQ(Ask(r, 'O'), "0000,  ");
+  std::vector<std::string> ids = {r.Get({"ntc_id", 26 + 5, 9})};
+  EXPECT_EQ(r.Get(request::kSstNoticeId), ids.front());
+  EXPECT_EQ(r.Get(request::kTransId), ids.front());
+  std::string answer;
+  while ((answer = Ask(r, 'N')) == "0000,  " && ids.size() < 200) ids.push_back(r.Get({"ntc_id", 26 + 5, 9}));
+  EXPECT_EQ(answer, "0307,Y ");
+  ASSERT_EQ(ids.size(), 95u);
+  for (int i = 0; i < 95; ++i) EXPECT_EQ(ids[static_cast<std::size_t>(i)], Nine(300000001 + i));
+  // Longitude 27.00 east, counted from 180 West: 20700.
+  EXPECT_EQ(r.Get({"long_from_180w", 26 + 15, 5}), "20700");
+
+  // A search from 15.0 starts at the notice of 15.0; "P" is refused.
+  r.Set(request::kData, "19500");
+  ASSERT_EQ(Ask(r, 'I'), "0000,  ");
+  EXPECT_EQ(r.Get({"ntc_id", 26 + 5, 9}), Nine(300000071));
+  EXPECT_EQ(Ask(r, 'P'), "0000,P ");
+  EXPECT_EQ(r.Get({"data", 26, 5}), "SEVI ");
+  r.Set(request::kSstNoticeId, "");
+  EXPECT_EQ(Ask(r, 'N'), "0000,CR");
+}
+
 }  // namespace
 }  // namespace bridgetest
