@@ -4,7 +4,6 @@
 
 namespace kovacls::detail {
 
-
 namespace {
 
 void Bind(soci::statement& st, Slot& slot, soci::indicator& ind, bool into) {
