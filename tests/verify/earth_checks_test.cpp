@@ -280,6 +280,39 @@ TEST_P(EarthRun, ACoordinationEntryComparesTheRowsAdministrationsAndTheirCount) 
       << listing;
 }
 
+// A notice starts with empty earth tables: the elevation rows an earlier
+// notice loaded, and left unmatched, are not there for a later notice whose
+// earth station is missing.
+TEST_P(EarthRun, ANoticeDoesNotMatchTheEarthRowsOfTheNoticeBeforeIt) {
+  SeedNotice(200002, 'T', "01");
+  // The first notice carries only the first of its three elevation records.
+  std::vector<std::string> input, elevations;
+  for (const std::string& r : records_) {
+    const bool elevation = r.compare(0, 4, "0207") == 0;
+    if (elevation) elevations.push_back(r);
+    if (!elevation || elevations.size() == 1) input.push_back(r);
+  }
+  input.push_back(RecordOf("0101", "TRA", 200002));
+  std::string station = records_[Find("0203")];
+  Put(station, 5, "000200002");
+  input.push_back(station);
+  input.insert(input.end(), elevations.begin(), elevations.end());
+  Verify(Param(), input);
+  const std::string& listing = Listing();
+  const std::size_t second = listing.find("TRANSACTION  000200002");
+  ASSERT_NE(second, std::string::npos) << listing;
+  // The first notice lists the two elevation rows no record matched ...
+  EXPECT_NE(listing.substr(0, second).find(Unmatched("", "", "HOR-ELEV:AZIM   +090.00") +
+                                           Unmatched("", "", "HOR-ELEV:AZIM   +180.00")),
+            std::string::npos)
+      << listing;
+  // ... and the second one's records find none of them.
+  for (const char* azm : {"+000.00", "+090.00", "+180.00"})
+    EXPECT_NE(listing.find(Line("", "", "HOR-ELEV:AZIM   " + std::string(azm), "NO MATCH"), second),
+              std::string::npos)
+        << listing;
+}
+
 // The associated earth stations of a space notice's groups, matched by name.
 TEST_P(EarthRun, AssociatedEarthStationsOfASpaceGroupAreMatchedByName) {
   records_ = NoticeRecords(100001, {{"0101", "TRA", ' ', true},
