@@ -318,6 +318,29 @@ TEST_F(Retrievals, ATransactionOfAnotherNoticeRefetchesBeamsAndGroups) {
   EXPECT_EQ(walk("SGR", "EDOWN1"), 2);
 }
 
+// A row read by its key that is gone answers "0326"; a continuation key that
+// names no beam answers "CR".
+TEST_F(Retrievals, ARowGoneBeforeItsHandoutAnswersRowMissing) {
+  Open();
+  Request missing = Connected("SST");
+  missing.Set(request::kTransId, "100000099");
+  EXPECT_EQ(Ask(missing, 'O'), "0326,Y ");
+
+  Request straps = Connected("SSS");
+  straps.Set(request::kTransId, kGeoId);
+  ASSERT_EQ(Ask(straps, 'N'), "0000,  ");
+  Sql("DELETE FROM strap WHERE ntc_id = 100000001 AND strp_id = 2");
+  straps.Set(request::kData, "UNTOUCHED");
+  EXPECT_EQ(Ask(straps, 'N'), "0326,Y ");
+  EXPECT_EQ(straps.Get({"data", 26, 9}), "UNTOUCHED");
+  EXPECT_EQ(straps.Get(request::kSssContinuation), "0001");
+
+  Request beams = Connected("SBM");
+  beams.Set(request::kTransId, kGeoId);
+  beams.Set(request::kSbmContinuation, "ENOSUCH");
+  EXPECT_EQ(Ask(beams, 'N'), "0000,CR");
+}
+
 // 95 geostationary notices from -20.0 to 27.0 degrees, half a degree apart,
 // and an earth station at 0.0 that the search never answers: the first page
 // takes 90, the next page the other five, in ascending longitude.
