@@ -31,8 +31,12 @@ struct EarthState {
   RowTable coordination{kEarthCoordinationRows};
   // The antenna record under check and the row it matched; the group
   // record and its row.  NO MATCH lines of their children show the records,
-  // ERROR lines the rows.
-  std::string antennaInput, antennaWork, groupRecord, groupWork;
+  // ERROR lines the rows; before the first antenna or group of a notice they
+  // are blank records, so that a child record out of place lists blanks.
+  std::string antennaInput = std::string(kAntennaRows.kept, ' ');
+  std::string antennaWork = antennaInput;
+  std::string groupRecord = std::string(kEarthGroupRows.kept, ' ');
+  std::string groupWork = groupRecord;
 
   void Clear() { *this = EarthState(); }
 };

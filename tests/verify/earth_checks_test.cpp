@@ -313,6 +313,23 @@ TEST_P(EarthRun, ANoticeDoesNotMatchTheEarthRowsOfTheNoticeBeforeIt) {
         << listing;
 }
 
+// Records of an antenna's group that come before any antenna or group find
+// no row and are listed with blank labels; the run goes on.
+TEST_P(EarthRun, ChildRecordsBeforeAnyAntennaFindNoRow) {
+  const std::vector<std::string> input = {records_[0], records_[Find("0203")], records_[Find("0209")],
+                                          records_[Find("0211")], records_[Find("0208")]};
+  EXPECT_EQ(Verify(Param(), input), 0);
+  EXPECT_EQ(Listing(), HeaderLine() + kNewPage +
+                           Line("", "TRANSACTION  000200001", Station("QM-EARTH-HUB"), "") + kEmptyMismatches +
+                           Line(Antenna(' ', ""), Group("         ", "    "), "ASSIGNMENT     (   1)  M14020.00000",
+                                "NO MATCH") +
+                           Line(Antenna(' ', ""), Group("         ", "    "), "COORDINATION    9.7            A",
+                                "NO MATCH") +
+                           Line(Antenna(' ', ""), Group("000002001", "0001"), "", "NO MATCH") +
+                           // The end of the notice: the station's antennas, which no record matched.
+                           Unmatched(Antenna('E', "HUBTX"), "") + Unmatched(Antenna('R', "HUBRX"), "") + EndLine());
+}
+
 // The associated earth stations of a space notice's groups, matched by name.
 TEST_P(EarthRun, AssociatedEarthStationsOfASpaceGroupAreMatchedByName) {
   records_ = NoticeRecords(100001, {{"0101", "TRA", ' ', true},
