@@ -173,6 +173,9 @@ void TableClass::GetAllRows(Block* block, int& count) {
     auto* data = reinterpret_cast<std::uint8_t*>(c.GetDataPart());
     const int size = layout_.Size();
     int offset = 0;
+    // No more rows are read than the data part takes, and the one after them
+    // that says it is full.
+    Object().ReadAtMost(traits_.singleRow ? 1 : layout_.RowsThatFit() + 1);
     while (!Object().IsEOF()) {
       if (offset + size > kDataPartSize) {
         count = offset / size;

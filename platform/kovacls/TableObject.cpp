@@ -143,6 +143,27 @@ void TableObject::Open(const std::vector<Variant>& keys) {
   // Nothing is read until a row is asked for.
   selectionDone_ = false;
   unrun_ = pending_ = true;
+  selected_ = search_.empty() ? restricting : ~0u;
+}
+
+void TableObject::ReadAtMost(std::int32_t rows) {
+  constexpr std::string_view where = "KOVACLS.TableObject::ReadAtMost";
+  // Only a plain selection not yet run: a search, or one already being read,
+  // goes on as it is.
+  if (!unrun_ || !pending_ || !selection_ || selected_ == ~0u || rows < 1) return;
+  session_->Check(where);
+  try {
+    std::vector<SlotType> types;
+    for (const Slot& p : (*selection_)->params) types.push_back(p.type);
+    types.push_back(SlotType::Int);
+    auto lease = std::make_unique<detail::Lease>(
+        session_->Statement(shape_->Select(selected_, true), types, shape_->RowSlots()));
+    for (std::size_t p = 0; p + 1 < types.size(); ++p) (*lease)->params[p] = (*selection_)->params[p];
+    (*lease)->params.back().Set(static_cast<int>(rows));
+    selection_ = std::move(lease);
+  } catch (const std::exception& e) {
+    detail::RaiseDatabase(where, TableText(facts_) + ": reading failed", e);
+  }
 }
 
 void TableObject::Settle(std::string_view where) {

@@ -142,6 +142,10 @@ class TableObject {
   void Renumber(std::int32_t scope);
   void DeferRows();
   void SendRows();
+  // The caller will read at most `rows` rows of the selection it opened:
+  // when the selection has not run yet, the engine is asked for no more
+  // (a server sends no more).  Kept until the next Open.
+  void ReadAtMost(std::int32_t rows);
 
   const schema::TableFacts& Facts() const { return facts_; }
 
@@ -173,6 +177,7 @@ class TableObject {
   bool unrun_ = false;                        // the selection is not run yet
   bool pending_ = false;                      // the position is its first row, not read yet
   bool deferRows_ = false;                    // DeferRows
+  unsigned selected_ = 0;                     // the keys the open selection restricts by
   bool positioned_ = false;                   // false: EOF
   std::unique_ptr<RowObject> current_;        // none at EOF or once the row was deleted
   std::unique_ptr<RowObject> spare_;          // storage for the next row

@@ -103,12 +103,16 @@ std::string TableShape::KeyWhere(unsigned restricting) const {
   return where;
 }
 
-const std::string& TableShape::Select(unsigned restricting) {
-  auto it = selects_.find(restricting);
+const std::string& TableShape::Select(unsigned restricting, bool limited) {
+  // The limited statements are kept beside the others, under the bit above
+  // every key's.
+  const unsigned key = limited ? restricting | 1u << keys_.size() : restricting;
+  auto it = selects_.find(key);
   if (it != selects_.end()) return it->second;
   std::string sql = "SELECT " + std::string(engine_.RowIdColumn()) + ", " + columnList_ + " FROM " +
                     Quote(facts_.name) + KeyWhere(restricting) + " ORDER BY " + orderBy_;
-  return selects_.emplace(restricting, std::move(sql)).first->second;
+  if (limited) sql += " LIMIT " + Param("limit", 0);
+  return selects_.emplace(key, std::move(sql)).first->second;
 }
 
 const std::string& TableShape::Search(unsigned restricting, const std::vector<SearchTerm>& terms, int orderColumn) {

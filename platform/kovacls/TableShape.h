@@ -50,8 +50,9 @@ class TableShape {
   const std::vector<SlotType>& UpdateSlots() const { return updateSlots_; }
   const std::vector<SlotType>& RowIdSlot() const { return rowIdSlot_; }
 
-  // Keys whose bit is set restrict the selection, in key order.
-  const std::string& Select(unsigned restricting);
+  // Keys whose bit is set restrict the selection, in key order; a limited
+  // selection takes the most rows to give as its last parameter.
+  const std::string& Select(unsigned restricting, bool limited = false);
   // A search (TableObject::Search): as Select, and then each condition of
   // `terms` restricts, with its parameters in that order; the rows are
   // ordered by `orderColumn` first, then as Select orders them.

@@ -71,6 +71,25 @@ class Reading : public ::testing::TestWithParam<schema::Engine> {
     return fetched() - before;
   }
 
+  // The rows that reached the component while `body` ran: SQLite's rows
+  // produced, PostgreSQL's DataRow messages in libpq's trace.
+  long long RowsReceived(const std::function<void()>& body) {
+    if (GetParam() == schema::Engine::SQLite) return RowsRead("", body);
+    PGconn* conn = static_cast<soci::postgresql_session_backend*>(Component().get_backend())->conn_;
+    char* text = nullptr;
+    std::size_t size = 0;
+    FILE* trace = open_memstream(&text, &size);
+    PQtrace(conn, trace);
+    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+    body();
+    PQuntrace(conn);
+    std::fclose(trace);
+    long long rows = 0;
+    for (const char* at = text; (at = std::strstr(at, "\tDataRow\t")) != nullptr; ++at) ++rows;
+    std::free(text);
+    return rows;
+  }
+
   std::shared_ptr<kovacls::Transaction> transaction_ = kovacls::Transaction::Instance();
   std::unique_ptr<NoticeDb> notices_;
   std::shared_ptr<kovacls::Database> db_;
@@ -101,6 +120,41 @@ TEST_P(Reading, AStoreIntoATableWithManyRowsReadsNoneOfThem) {
                        EXPECT_FALSE(t.IsEOF());
                      }),
             kNotices);
+}
+
+// A caller that will read only a few rows says so before the first: the
+// engine hands over no more (a server sends no more), counted through it.
+TEST_P(Reading, ASelectionReadAtMostNRowsGetsNoMoreFromTheEngine) {
+  notices_->Raw() << (GetParam() == schema::Engine::SQLite
+                          ? "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                            "INSERT INTO notice (ntc_id) SELECT i FROM n"
+                          : "INSERT INTO notice (ntc_id) SELECT generate_series(1, 2000)");
+  struct Case {
+    const char* what;
+    int atMost;     // 0: not said
+    bool early;     // said before the first row was asked for
+    int expected;   // rows handed out
+  } cases[] = {
+      {"one row", 1, true, 1},
+      {"477 rows", 477, true, 477},
+      {"more rows than there are", 5000, true, kNotices},
+      {"said once reading has begun", 3, false, kNotices},
+      {"not said", 0, true, kNotices},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    int handed = 0;
+    const long long read = RowsReceived([&] {
+      TableObject t(schema::kNotice);
+      t.Open({Variant::Null()});
+      if (!k.early) (void)t.IsEOF();
+      if (k.atMost) t.ReadAtMost(k.atMost);
+      for (; !t.IsEOF(); t.Move("NEXT")) ++handed;
+    });
+    EXPECT_EQ(handed, k.expected);
+    EXPECT_GE(read, k.expected);
+    EXPECT_LT(read, k.expected + 10);
+  }
 }
 
 // Updating each row of a selection as it is read: the first write begins the
