@@ -29,6 +29,7 @@
 #include "verify/GroupChildren.h"
 #include "verify/Listing.h"
 #include "verify/RecordCheck.h"
+#include "verify/RowShapes.h"
 
 namespace verify {
 
@@ -224,8 +225,11 @@ class VerifyRun {
 
   RowTable straps_, noiseGamma_, orbits_, phases_, beams_, groups_, assocStations_, assignments_,
       emissions_, readAhead_, coordination_, earthStations_;
-  std::string beamInput_, beamWork_;    // the beam record and its row
-  std::string groupRecord_, groupWork_;  // the group record and its row
+  // The beam record and its row, the group record and its row; blank
+  // records until the first beam and group, so that a child record out of
+  // place is listed with blank labels.
+  std::string beamInput_ = std::string(kBeamRows.entrySize, ' '), beamWork_ = beamInput_;
+  std::string groupRecord_ = std::string(kGroupRows.entrySize, ' '), groupWork_ = groupRecord_;
   EarthState earth_;
 };
 

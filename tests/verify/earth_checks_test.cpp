@@ -1,7 +1,7 @@
-// Whole runs of QXRPCVER on the sample earth-station notice (200001): the
-// records are the bridge's own answers for the notice's rows, in the order of
-// a notice record file, changed where a test wants a difference; the
-// listing is compared byte for byte.
+// Whole runs of QXRPCVER on the sample notices, mostly the earth-station
+// notice (200001): the records are the bridge's own answers for the notice's
+// rows, in the order of a notice record file, changed where a test wants a
+// difference; the listing is compared byte for byte.
 #include <map>
 
 #include "Fixture.h"
@@ -328,6 +328,19 @@ TEST_P(EarthRun, ChildRecordsBeforeAnyAntennaFindNoRow) {
                            Line(Antenna(' ', ""), Group("000002001", "0001"), "", "NO MATCH") +
                            // The end of the notice: the station's antennas, which no record matched.
                            Unmatched(Antenna('E', "HUBTX"), "") + Unmatched(Antenna('R', "HUBRX"), "") + EndLine());
+}
+
+// So are a space group's records before any beam.
+TEST_P(EarthRun, SpaceChildRecordsBeforeAnyBeamFindNoRow) {
+  records_ = NoticeRecords(100002, {{"0101", "TRA", ' ', true},
+                                    {"0103", "SST", ' ', true},
+                                    {"0107", "SBM", ' ', false, {{"0108", "SGR", ' ', false, {{"0109", "SAS", 'G'}}}}}});
+  const std::string blankBeam = "    BEAM:            ";
+  EXPECT_EQ(Verify(Param(), {records_[0], records_[Find("0103")], records_[Find("0109")]}), 0);
+  EXPECT_NE(Listing().find(Line(blankBeam, Group("         ", "    "), "ASSIGNMENT     (   1)  M10825.00000",
+                                "NO MATCH")),
+            std::string::npos)
+      << Listing();
 }
 
 // The associated earth stations of a space notice's groups, matched by name.
