@@ -2,6 +2,8 @@
 
 #include <soci/soci.h>
 
+#include "facts/RepairTables.h"
+
 namespace schema {
 namespace {
 
@@ -99,16 +101,26 @@ std::string ColumnType(const Column& c, Engine engine) {
 
 std::vector<std::string> SchemaStatements(Engine engine) {
   std::vector<std::string> out;
-  for (const TableFacts* t : AllTables()) {
-    out.push_back(CreateTable(*t, engine));
-    AddIndexes(*t, engine, out);
-  }
+  for (auto tables : {AllTables(), RepairTables()})
+    for (const TableFacts* t : tables) {
+      out.push_back(CreateTable(*t, engine));
+      AddIndexes(*t, engine, out);
+    }
   out.push_back("CREATE TABLE " + Quote(kCounterTable) + " (" + Quote("name") + " VARCHAR(64)" +
                 (engine == Engine::PostgreSQL ? " COLLATE \"C\"" : "") + " PRIMARY KEY, " + Quote("value") +
                 " INTEGER NOT NULL)");
   for (const TableFacts* t : AllTables())
     if (t->numbering == Numbering::GroupId)
       out.push_back("INSERT INTO " + Quote(kCounterTable) + " VALUES ('" + CounterName(*t) + "', 0)");
+  return out;
+}
+
+std::vector<std::string> ReferenceSchemaStatements(Engine engine) {
+  std::vector<std::string> out;
+  for (const TableFacts* t : ReferenceTables()) {
+    out.push_back(CreateTable(*t, engine));
+    AddIndexes(*t, engine, out);
+  }
   return out;
 }
 
@@ -125,7 +137,8 @@ std::vector<std::string> ExistingTables(soci::session& session, Engine engine) {
                                 "WHERE table_schema = current_schema() AND table_name = :n";
   std::vector<std::string> found;
   std::vector<std::string> names;
-  for (const TableFacts* t : AllTables()) names.emplace_back(t->name);
+  for (auto tables : {AllTables(), RepairTables()})
+    for (const TableFacts* t : tables) names.emplace_back(t->name);
   names.emplace_back(kCounterTable);
   for (const std::string& name : names) {
     long long n = 0;

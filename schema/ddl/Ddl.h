@@ -8,6 +8,9 @@
 // look-ups.  PostgreSQL columns carry the "C" collation, which makes lower()
 // change only A to Z there, as SQLite's lower() does.
 //
+// The tables that only the repair tool uses (facts/RepairTables.h) are
+// created after the library's tables, in the same way.
+//
 // What each table gets:
 //   - every column of its facts, in facts order, under its database name;
 //   - an index on its open keys, in key order;
@@ -51,6 +54,10 @@ std::string ColumnType(const Column& column, Engine engine);
 
 // Every statement that creates an empty notice database, in order.
 std::vector<std::string> SchemaStatements(Engine engine);
+
+// Every statement that creates an empty space reference database: the
+// antenna pattern list and its conversion table (facts/RepairTables.h).
+std::vector<std::string> ReferenceSchemaStatements(Engine engine);
 
 // Runs SchemaStatements on an open session, in one transaction.  Throws
 // soci::soci_error when a statement fails; nothing is then created.

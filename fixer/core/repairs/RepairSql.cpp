@@ -1,0 +1,331 @@
+#include "fixer/core/repairs/RepairSql.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <memory>
+
+namespace fixer::repairs {
+
+namespace {
+
+// The select-list name under which Rows reads a row's stored name.
+constexpr std::string_view kHandle = "repair_row_handle_";
+
+values::ComError ConversionError(values::HResult number) {
+  return values::ComError(number, "MVTFixV7", number == kOverflow ? "Overflow" : "Invalid use of Null");
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string DateIso(const std::tm& t) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+  return buf;
+}
+
+Value ColumnValue(const soci::row& r, std::size_t i) {
+  if (r.get_indicator(i) == soci::i_null) return {};
+  switch (r.get_properties(i).get_data_type()) {
+    case soci::dt_integer: return Value::Int(r.get<int>(i));
+    case soci::dt_long_long: return Value::Int(r.get<long long>(i));
+    case soci::dt_unsigned_long_long: return Value::Int(static_cast<long long>(r.get<unsigned long long>(i)));
+    case soci::dt_double: return Value::Real(r.get<double>(i));
+    case soci::dt_date: return Value::Text(DateIso(r.get<std::tm>(i)));
+    default: return Value::Text(r.get<std::string>(i));
+  }
+}
+
+// A statement prepared on the session with every value of `sql` bound.
+std::unique_ptr<soci::statement> Prepare(soci::session& session, Sql& sql,
+                                         std::vector<soci::indicator>& indicators, soci::row* row) {
+  auto st = std::make_unique<soci::statement>(session);
+  st->alloc();
+  if (row) st->exchange(soci::into(*row));
+  indicators.assign(sql.Values().size(), soci::i_ok);
+  std::size_t at = 0;
+  for (Value& v : sql.Values()) {
+    soci::indicator& ind = indicators[at];
+    const std::string name = "p" + std::to_string(at);
+    ++at;
+    switch (v.GetType()) {
+      case Value::Type::Null:
+        ind = soci::i_null;
+        st->exchange(soci::use(v.TextSlot(), ind, name));
+        break;
+      case Value::Type::Int: st->exchange(soci::use(v.IntSlot(), ind, name)); break;
+      case Value::Type::Real: st->exchange(soci::use(v.RealSlot(), ind, name)); break;
+      case Value::Type::Text: st->exchange(soci::use(v.TextSlot(), ind, name)); break;
+    }
+  }
+  st->prepare(sql.Text());
+  st->define_and_bind();
+  return st;
+}
+
+}  // namespace
+
+// ---- Value
+
+Value Value::Int(long long v) {
+  Value out;
+  out.type_ = Type::Int;
+  out.int_ = v;
+  return out;
+}
+
+Value Value::Real(double v) {
+  Value out;
+  out.type_ = Type::Real;
+  out.real_ = v;
+  return out;
+}
+
+Value Value::Text(std::string v) {
+  Value out;
+  out.type_ = Type::Text;
+  out.text_ = std::move(v);
+  return out;
+}
+
+std::int32_t Value::AsInt32() const {
+  double d = AsDouble(std::numeric_limits<double>::quiet_NaN());
+  if (std::isnan(d)) throw ConversionError(kInvalidUseOfNull);
+  // Conversion to an integer rounds half to even, as the tool's language does.
+  d = std::nearbyint(d);
+  if (d < std::numeric_limits<std::int32_t>::min() || d > std::numeric_limits<std::int32_t>::max())
+    throw ConversionError(kOverflow);
+  return static_cast<std::int32_t>(d);
+}
+
+std::int16_t Value::AsInt16() const {
+  const std::int32_t v = AsInt32();
+  if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
+    throw ConversionError(kOverflow);
+  return static_cast<std::int16_t>(v);
+}
+
+double Value::AsDouble(double ifNull) const {
+  switch (type_) {
+    case Type::Null: return ifNull;
+    case Type::Int: return static_cast<double>(int_);
+    case Type::Real: return real_;
+    case Type::Text: {
+      char* end = nullptr;
+      const double d = std::strtod(text_.c_str(), &end);
+      if (end == text_.c_str()) throw values::ComError(13, "MVTFixV7", "Type mismatch");
+      return d;
+    }
+  }
+  return ifNull;
+}
+
+std::string Value::AsText() const {
+  switch (type_) {
+    case Type::Null: return {};
+    case Type::Int: return std::to_string(int_);
+    case Type::Real: {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.15g", real_);
+      return buf;
+    }
+    case Type::Text: return text_;
+  }
+  return {};
+}
+
+// ---- Sql
+
+Sql& Sql::operator<<(std::string_view text) {
+  text_ += text;
+  return *this;
+}
+
+Sql& Sql::operator<<(Value value) {
+  text_ += ":p" + std::to_string(values_.size());
+  values_.push_back(std::move(value));
+  return *this;
+}
+
+// ---- Record
+
+const Value& Record::operator[](std::string_view column) const {
+  for (const auto& [name, value] : columns_)
+    if (SameName(name, column)) return value;
+  throw values::ComError(3265, "MVTFixV7", "Item cannot be found in the collection: " + std::string(column));
+}
+
+void Record::Set(std::string column, Value value) { columns_.emplace_back(std::move(column), std::move(value)); }
+
+// ---- RepairDb
+
+RepairDb::RepairDb(soci::session& sql)
+    : sql_(sql), engine_(sql.get_backend_name() == "postgresql" ? Engine::PostgreSQL : Engine::SQLite) {}
+
+void RepairDb::Execute(const Sql& statement) {
+  Sql copy = statement;
+  std::vector<soci::indicator> indicators;
+  auto st = Prepare(sql_, copy, indicators, nullptr);
+  st->execute(true);
+}
+
+std::vector<Record> RepairDb::Select(const Sql& selection) {
+  Sql copy = selection;
+  std::vector<soci::indicator> indicators;
+  soci::row row;
+  auto st = Prepare(sql_, copy, indicators, &row);
+  std::vector<Record> out;
+  if (!st->execute(true)) return out;
+  do {
+    Record rec;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const std::string& name = row.get_properties(i).get_name();
+      if (SameName(name, kHandle))
+        rec.SetHandle(ColumnValue(row, i));
+      else
+        rec.Set(name, ColumnValue(row, i));
+    }
+    out.push_back(std::move(rec));
+  } while (st->fetch());
+  return out;
+}
+
+std::vector<Record> RepairDb::Rows(std::string_view table, std::string_view columns, const Sql& condition) {
+  Sql sql;
+  sql << "select " << columns << ", "
+      << (engine_ == Engine::PostgreSQL ? "CAST(ctid AS text)" : "rowid") << " as " << kHandle << " from "
+      << table;
+  Sql full = sql;
+  full << condition.Text();
+  // The condition's place-holders were numbered from 0 in their own text;
+  // the selection above binds nothing, so they keep their numbers.
+  for (const Value& v : condition.Values()) full.Values().push_back(v);
+  return Select(full);
+}
+
+namespace {
+void AppendRowMatch(Sql& sql, Engine engine, const Value& handle) {
+  if (engine == Engine::PostgreSQL)
+    sql << " where ctid = CAST(" << handle << " AS tid)";
+  else
+    sql << " where rowid = CAST(" << handle << " AS INTEGER)";
+}
+}  // namespace
+
+void RepairDb::Save(std::string_view table, const Record& row,
+                    const std::vector<std::pair<std::string, Value>>& changes) {
+  if (changes.empty()) return;
+  Sql sql;
+  sql << "update " << table << " set ";
+  bool first = true;
+  for (const auto& [column, value] : changes) {
+    if (!first) sql << ", ";
+    first = false;
+    sql << column << " = ";
+    sql << value;
+  }
+  AppendRowMatch(sql, engine_, row.Handle());
+  Execute(sql);
+}
+
+void RepairDb::Delete(std::string_view table, const Record& row) {
+  Sql sql;
+  sql << "delete from " << table;
+  AppendRowMatch(sql, engine_, row.Handle());
+  Execute(sql);
+}
+
+void RepairDb::Unit(const std::function<void()>& work) {
+  soci::transaction tr(sql_);
+  work();
+  tr.commit();
+}
+
+std::string RepairDb::Right(std::string_view expr, int n) const {
+  const std::string e(expr);
+  if (engine_ == Engine::PostgreSQL) return "right(" + e + ", " + std::to_string(n) + ")";
+  return "substr(" + e + ", -" + std::to_string(n) + ")";
+}
+
+std::string RepairDb::Round(std::string_view expr, int places) const {
+  const std::string e(expr);
+  // PostgreSQL rounds to decimals only in its exact type; the result goes
+  // back into the column's own floating type on assignment.
+  if (engine_ == Engine::PostgreSQL) return "round(CAST(" + e + " AS numeric), " + std::to_string(places) + ")";
+  return "round(" + e + ", " + std::to_string(places) + ")";
+}
+
+std::string RepairDb::DateText(std::string_view column) const {
+  const std::string c(column);
+  if (engine_ == Engine::PostgreSQL) return "to_char(" + c + ", 'YYYY-MM-DD')";
+  return c;
+}
+
+// ---- RepairRun and the restriction
+
+RepairRun::RepairRun(Module1& s) : state(s), db(s.MainConnection.Cn()) {}
+
+Sql& AndNotice(Sql& sql, std::int32_t notice, std::string_view column) {
+  if (notice != 0) sql << " and " << column << " = " << notice;
+  return sql;
+}
+
+Sql& AndGroupOfNotice(Sql& sql, std::int32_t notice) {
+  if (notice != 0) sql << " and grp_id in (select grp_id from grp where ntc_id = " << notice << ")";
+  return sql;
+}
+
+Sql& WhereNotice(Sql& sql, std::int32_t notice, std::string_view column) {
+  if (notice != 0) sql << " where " << column << " = " << notice;
+  return sql;
+}
+
+Sql& WhereGroupOfNotice(Sql& sql, std::int32_t notice) {
+  if (notice != 0) sql << " where grp_id in (select grp_id from grp where ntc_id = " << notice << ")";
+  return sql;
+}
+
+void ExecuteForGroups(RepairRun& run, std::string_view statement) {
+  Sql sql(statement);
+  AndGroupOfNotice(sql, run.Notice());
+  run.db.Execute(sql);
+}
+
+void ExecuteForNotice(RepairRun& run, std::string_view statement, std::int32_t notice) {
+  Sql sql(statement);
+  AndNotice(sql, notice);
+  run.db.Execute(sql);
+}
+
+void ExecuteWhereNotice(RepairRun& run, std::string_view statement) {
+  Sql sql(statement);
+  WhereNotice(sql, run.Notice());
+  run.db.Execute(sql);
+}
+
+// ---- The read-only test
+
+std::int16_t IsDatabaseReadOnly(Module1& state) {
+  try {
+    RepairDb db(state.MainConnection.Cn());
+    // The newest version row, written back with its own value: a database
+    // that refuses the write, or has no version table, cannot be repaired.
+    std::vector<Record> rows = db.Rows("mvt_ooak", "version_no", Sql(" order by version_no desc"));
+    if (rows.empty()) return 0;
+    db.Save("mvt_ooak", rows.front(), {{"version_no", rows.front()["version_no"]}});
+    return 0;
+  } catch (...) {
+    return -1;
+  }
+}
+
+}  // namespace fixer::repairs

@@ -1,0 +1,99 @@
+#include "RepairDb.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "ddl/Ddl.h"
+#include "fixer/core/repairs/Catalogue.h"
+#include "kovacls/Engine.h"
+
+namespace repairtest {
+
+RepairDb::RepairDb(schema::Engine engine) : db_(engine), state_(messages_) {
+  if (engine == schema::Engine::SQLite) {
+    state_.MainConnection.DBName = db_.File();
+    state_.MainConnection.OpenADOConnection();
+  } else {
+    setenv("ODBCINI", db_.OdbcIni().c_str(), 1);
+    state_.MainConnection.DsName = db_.DataSource();
+    state_.MainConnection.OpenIngresAdoConnection();
+  }
+  state_.DatabaseName = engine == schema::Engine::SQLite ? db_.File() : db_.DataSource();
+}
+
+void RepairDb::Run(const std::vector<std::string>& statements) {
+  for (const std::string& s : statements) Raw() << s;
+}
+
+void RepairDb::Run(const std::vector<Setup>& statements) {
+  for (const Setup& s : statements) {
+    if (s.only == Setup::SQLiteOnly && Engine() != schema::Engine::SQLite) continue;
+    if (s.only == Setup::PostgreSQLOnly && Engine() != schema::Engine::PostgreSQL) continue;
+    Raw() << s.sql;
+  }
+}
+
+void RepairDb::MakeReference(const std::vector<std::string>& statements) {
+  const std::string path = db_.Dir().Path() + "/astrobase.MDB";
+  {
+    auto ref = kovacls::detail::ConnectSqlite(path, false, true);
+    for (const std::string& s : schema::ReferenceSchemaStatements(schema::Engine::SQLite)) *ref << s;
+    for (const std::string& s : statements) *ref << s;
+  }
+  state_.RefDatabasePath = path;
+  state_.RefConnection.DBName = path;
+  state_.RefConnection.OpenADOConnection();
+}
+
+std::vector<std::string> RepairDb::Rows(const std::string& query) {
+  std::vector<std::string> out;
+  soci::rowset<soci::row> rows = Raw().prepare << query;
+  for (const soci::row& r : rows) {
+    std::string line;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      if (i) line += ' ';
+      if (r.get_indicator(i) == soci::i_null) {
+        line += "-";
+        continue;
+      }
+      char buf[64];
+      switch (r.get_properties(i).get_data_type()) {
+        case soci::dt_string: line += r.get<std::string>(i); break;
+        case soci::dt_integer: line += std::to_string(r.get<int>(i)); break;
+        case soci::dt_long_long: line += std::to_string(r.get<long long>(i)); break;
+        case soci::dt_date: {
+          const std::tm t = r.get<std::tm>(i);
+          std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+          line += buf;
+          break;
+        }
+        default:
+          std::snprintf(buf, sizeof buf, "%g", r.get<double>(i));
+          line += buf;
+          break;
+      }
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+void RunCase(schema::Engine engine, const RepairCase& c) {
+  RepairDb db(engine);
+  db.Run(c.fixture);
+  if (!c.reference.empty()) db.MakeReference(c.reference);
+  db.State().NtcIdFilter = c.notice;
+  db.State().DataLevel = c.dataLevel;
+  fixer::RunRepairBox(c.box, db.State());
+  for (const auto& [query, rows] : c.expected) EXPECT_EQ(db.Rows(query), rows) << query;
+  EXPECT_EQ(db.Shown(), std::vector<std::string>{});
+}
+
+std::string CaseName(const testing::TestParamInfo<std::tuple<schema::Engine, RepairCase>>& info) {
+  std::string name = kovatest::EngineName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
+
+}  // namespace repairtest
