@@ -86,6 +86,7 @@ void RunCase(schema::Engine engine, const RepairCase& c) {
   db.State().DataLevel = c.dataLevel;
   fixer::RunRepairBox(c.box, db.State());
   for (const auto& [query, rows] : c.expected) EXPECT_EQ(db.Rows(query), rows) << query;
+  EXPECT_EQ(db.State().PatternErrorText, c.patternErrorText);
   EXPECT_EQ(db.Shown(), std::vector<std::string>{});
 }
 

@@ -64,6 +64,7 @@ struct RepairCase {
   std::vector<std::pair<std::string, std::vector<std::string>>> expected;  // query, rows
   std::vector<std::string> reference = {};  // rows of the space reference database
   std::int16_t dataLevel = 0;
+  const char* patternErrorText = "";  // expected afterwards
 };
 
 // Runs one case on one engine: builds the fixture, runs the box, compares

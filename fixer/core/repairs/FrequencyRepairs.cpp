@@ -32,8 +32,10 @@ void Restrict(Sql& sql, bool belowGroup, std::int32_t notice) {
 }
 
 // Rewrites the values of unit `from` that pass `limit` in unit `to`.  The
-// limit is tested on the value itself or, when `testScaled`, on the value
-// scaled to the new unit's thousandfold (a GHz value's MHz).
+// limit is tested on the value itself or, when `testScaled`, on the value in
+// the new unit as it will be written (rounded to 5 decimals): 10.501 GHz
+// times 1000 is a hair below 10501 in binary floating point, and must not
+// pass for a value below 10501 MHz.
 void Convert(RepairRun& run, std::string_view from, std::string_view to, std::string_view scale, bool testScaled,
              std::string_view limit) {
   for (const FrequencyColumns& c : kConverted) {
@@ -42,7 +44,7 @@ void Convert(RepairRun& run, std::string_view from, std::string_view to, std::st
     Sql sql;
     sql << "update " << c.table << " set " << c.unit << " = '" << to << "', " << c.value << " = "
         << run.db.Round(scaled, 5) << " where " << c.unit << " = '" << from << "' and ("
-        << (testScaled ? scaled : value) << ") " << limit;
+        << (testScaled ? run.db.Round(scaled, 5) : value) << ") " << limit;
     Restrict(sql, c.belowGroup, run.Notice());
     run.db.Execute(sql);
   }
