@@ -3,9 +3,10 @@
 // or export ever reaches them.
 //
 // Two groups:
-//   - RepairTables: tables of the notice database itself (diagram rows of
-//     groups, and the two check tables that the antenna pattern repair
-//     refills); the schema command creates them with the library's tables.
+//   - RepairTables: tables of the notice database itself (the version
+//     table, diagram rows of groups, and the two check tables that the
+//     antenna pattern repair refills); the schema command creates them with
+//     the library's tables.
 //   - ReferenceTables: the antenna pattern list of the space reference
 //     database and its receive-to-emit conversion.  They live in the
 //     reference database, which the tool only reads; ReferenceSchemaStatements

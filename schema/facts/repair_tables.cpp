@@ -1,4 +1,5 @@
-// diag_grp, e_as_stn_err, e_as_stn_err_pl (notice database) and rf_ant_type,
+// diag_grp, e_as_stn_err, e_as_stn_err_pl (notice database; the version table
+// mvt_ooak, whose facts are in mvt_ooak.cpp, joins them) and rf_ant_type,
 // rf_ant_type_convert_rtoe (space reference database): the repair tool's own
 // tables.  None of them has a row block, so every column is db-only.
 #include "facts/RepairTables.h"
@@ -43,7 +44,7 @@ const TableFacts kRfAntTypeConvertRtoe{
     .name = "rf_ant_type_convert_rtoe", .columns = kConvertColumns, .keys = kPatternKey, .readOnly = true};
 
 namespace {
-const TableFacts* const kRepair[] = {&kDiagGrp, &kEAsStnErr, &kEAsStnErrPl};
+const TableFacts* const kRepair[] = {&kMvtOoak, &kDiagGrp, &kEAsStnErr, &kEAsStnErrPl};
 const TableFacts* const kReference[] = {&kRfAntType, &kRfAntTypeConvertRtoe};
 }  // namespace
 

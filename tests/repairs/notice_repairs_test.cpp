@@ -24,11 +24,6 @@ const std::vector<std::string> kThreeNotices = {
     "(2, 1, null, 5, null, null, 5, 100, null), (2, 2, null, null, null, 200, 3, null, null)",
 };
 
-std::vector<std::string> With(std::vector<std::string> base, const std::vector<std::string>& more) {
-  base.insert(base.end(), more.begin(), more.end());
-  return base;
-}
-
 const std::string kBeams = "select ntc_id, beam_name, pnt_acc, ang_alpha, ang_beta from s_beam order by beam_name";
 const std::string kOrbits =
     "select orb_id, prd_ddd, prd_hh, prd_mm, apog_exp, perig_exp from orbit order by orb_id";

@@ -31,6 +31,7 @@ struct RepairStep {
 struct RepairBox {
   int box;
   std::string_view caption;
+  std::string_view tooltip;
   std::span<const RepairStep> steps;  // empty for box 3, which repairs nothing
 };
 
@@ -39,8 +40,9 @@ std::span<const RepairBox> RepairCatalogue();
 
 // Runs box `box`'s procedures on the database behind state.MainConnection.
 // Failures that the box shows itself are shown through state.messages; a
-// failure that belongs to the Fix driver (boxes 35 and 38, and the last
-// procedure of box 12) leaves the box and is thrown on, as the exception it
+// failure that belongs to the Fix driver (boxes 35 and 38, the last
+// procedure of box 12, and what the frequency builders of boxes 13, 16, 19
+// and 25 let through) leaves the box and is thrown on, as the exception it
 // was (values::ComError, soci::soci_error, ...).  Throws std::out_of_range for
 // a box outside 0 to 39.
 void RunRepairBox(int box, Module1& state);

@@ -7,22 +7,19 @@
 //
 // The reference database is a notice-tool file of its own (rf_ant_type,
 // rf_ant_type_convert_rtoe); the Fix driver opens it as RefConnection.
-#include <cstdlib>
 #include <map>
 #include <optional>
 
 #include "facts/tables.h"
 #include "fixer/core/repairs/Repairs.h"
 #include "kovacls/Engine.h"
+#include "profile/Folders.h"
 
 namespace fixer::repairs {
 
 namespace {
 
-std::string DefaultReferencePath() {
-  const char* home = std::getenv("QM_SOFT_HOME");
-  return std::string(home && *home ? home : "/opt/qm_soft") + "/refdata/astrobase.MDB";
-}
+std::string DefaultReferencePath() { return profile::QmSoftFolder("refdata") + "/astrobase.MDB"; }
 
 // The columns of the pattern list, which the reference list shares.
 std::string AntTypeColumns() {
@@ -161,7 +158,7 @@ std::string Trimmed(std::string s) {
 // What the reference list says about pattern ids, asked once per id and run.
 class PatternReference {
  public:
-  explicit PatternReference(soci::session& ref) : db_(ref) {}
+  PatternReference(soci::session& ref, RepairDb& notices) : db_(ref), notices_(notices) {}
 
   bool Knows(std::int16_t p) {
     return Cached(known_, p, [&] {
@@ -183,12 +180,15 @@ class PatternReference {
   }
 
   // The pattern of the same family and kind in the opposite direction; 0
-  // when the pattern is unknown or has no counterpart.
+  // when the pattern is unknown or has no counterpart.  The reference list no
+  // longer holds the withdrawn id, so its name and kind are those of the
+  // notice database's own pattern list, which the Fix refreshes from the
+  // reference list only after this repair.
   std::int16_t FindMatchingPattern(std::int16_t p) {
     return Cached(matched_, p, [&] {
       Sql sql;
-      sql << "select pattern, f_ant_type, f_sub_type, f_ant_new from rf_ant_type where pattern_id = " << Value::Int(p);
-      const std::vector<Record> rows = db_.Select(sql);
+      sql << "select pattern, f_ant_type, f_sub_type, f_ant_new from ant_type where pattern_id = " << Value::Int(p);
+      const std::vector<Record> rows = notices_.Select(sql);
       if (rows.empty() || rows.front()["pattern"].IsNull()) return std::int16_t{0};
       const Record& row = rows.front();
       const std::string pattern = Trimmed(row["pattern"].AsText());
@@ -220,6 +220,7 @@ class PatternReference {
   }
 
   RepairDb db_;
+  RepairDb& notices_;
   std::map<std::int16_t, std::int16_t> known_, converted_, matched_;
 };
 
@@ -245,7 +246,7 @@ void AlignTablePatternIds(RepairRun& run, PatternReference& reference, std::stri
 
 // Box 35.
 void FixAntennaPatternIds(RepairRun& run) {
-  PatternReference reference(run.state.RefConnection.Cn());
+  PatternReference reference(run.state.RefConnection.Cn(), run.db);
   for (std::string_view table : {"s_beam", "e_ant", "e_as_stn"}) AlignTablePatternIds(run, reference, table);
 }
 
