@@ -139,6 +139,18 @@ void ShowingFailure(RepairRun& run, void (*work)(RepairRun&)) {
     ShowRepairError(run.state.messages);
   }
 }
+
+void EachShowingFailure(RepairRun& run, const std::vector<Record>& rows, std::string_view column,
+                        const std::function<void(std::int32_t)>& work) {
+  for (const Record& row : rows) {
+    const std::int32_t id = row[column].AsInt32();
+    try {
+      work(id);
+    } catch (...) {
+      ShowRepairError(run.state.messages);
+    }
+  }
+}
 }  // namespace repairs
 
 }  // namespace fixer

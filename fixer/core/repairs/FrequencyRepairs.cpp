@@ -60,18 +60,10 @@ void ConvertGHzToMHz(RepairRun& run) { Convert(run, "G", "M", " * 1000.0", true,
 
 // Box 20, first procedure: five decimals everywhere.
 void RoundFrequencies(RepairRun& run) {
-  const RepairDb& db = run.db;
-  Sql assgn("update assgn set freq_assgn = " + db.Round("freq_assgn", 5) + ", freq_mhz = " + db.Round("freq_mhz", 5));
+  Sql assgn("update assgn set " + run.db.RoundEach({"freq_assgn", "freq_mhz"}, 5));
   WhereGroupOfNotice(assgn, run.Notice());
   run.db.Execute(assgn);
-  std::string statement = "update freq set ";
-  bool first = true;
-  for (std::string_view column : {"freq_assgn", "freq_mhz", "freq_min", "freq_max"}) {
-    if (!first) statement += ", ";
-    first = false;
-    statement += std::string(column) + " = " + db.Round(column, 5);
-  }
-  Sql freq(statement);
+  Sql freq("update freq set " + run.db.RoundEach({"freq_assgn", "freq_mhz", "freq_min", "freq_max"}, 5));
   WhereNotice(freq, run.Notice());
   run.db.Execute(freq);
 }
@@ -137,14 +129,7 @@ void SortFrequencies(RepairRun& run) {
   Sql groups("select grp_id from grp where ((trim(prov) <> '9.1/IA' and trim(prov) <> '9.1/IB') or prov is null)");
   AndNotice(groups, run.Notice());
   groups << " order by grp_id";
-  for (const Record& row : run.db.Select(groups)) {
-    const std::int32_t g = row["grp_id"].AsInt32();
-    try {
-      SortGroupFrequencies(run, g);
-    } catch (...) {
-      ShowRepairError(run.state.messages);
-    }
-  }
+  EachShowingFailure(run, run.db.Select(groups), "grp_id", [&](std::int32_t g) { SortGroupFrequencies(run, g); });
 }
 
 namespace {

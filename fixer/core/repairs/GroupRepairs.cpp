@@ -122,15 +122,8 @@ void ClearEmissionTypeFlag(RepairRun& run) {
 
 // Box 29: the emission powers to one decimal.
 void RoundEmissionPower(RepairRun& run) {
-  const RepairDb& db = run.db;
-  std::string statement = "update emiss set ";
-  bool first = true;
-  for (std::string_view column : {"pep_max", "pwr_ds_max", "pep_min", "pwr_ds_min", "c_to_n", "pwr_ds_nbw"}) {
-    if (!first) statement += ", ";
-    first = false;
-    statement += std::string(column) + " = " + db.Round(column, 1);
-  }
-  Sql sql(statement);
+  Sql sql("update emiss set " +
+          run.db.RoundEach({"pep_max", "pwr_ds_max", "pep_min", "pwr_ds_min", "c_to_n", "pwr_ds_nbw"}, 1));
   WhereGroupOfNotice(sql, run.Notice());
   run.db.Execute(sql);
 }

@@ -174,14 +174,7 @@ void SortProvnByAdm(RepairRun& run) {
   Sql groups("select grp_id from grp");
   WhereNotice(groups, run.Notice());
   groups << " order by grp_id";
-  for (const Record& row : run.db.Select(groups)) {
-    const std::int32_t g = row["grp_id"].AsInt32();
-    try {
-      SortGroupProvnByAdm(run, g);
-    } catch (...) {
-      ShowRepairError(run.state.messages);
-    }
-  }
+  EachShowingFailure(run, run.db.Select(groups), "grp_id", [&](std::int32_t g) { SortGroupProvnByAdm(run, g); });
 }
 
 // Box 24: the same for the transfer provisions of each notice.  The list of
@@ -196,13 +189,7 @@ void SortTrProvnByAdm(RepairRun& run) {
   } catch (...) {
     return;
   }
-  for (const Record& row : notices) {
-    try {
-      SortNoticeTrProvnByAdm(run, row["ntc_id"].AsInt32());
-    } catch (...) {
-      ShowRepairError(run.state.messages);
-    }
-  }
+  EachShowingFailure(run, notices, "ntc_id", [&](std::int32_t n) { SortNoticeTrProvnByAdm(run, n); });
 }
 
 // Box 26: a coordination notice keeps no publication of the special sections
@@ -210,18 +197,16 @@ void SortTrProvnByAdm(RepairRun& run) {
 void RemoveNonCoordinationSsns(RepairRun& run) {
   Sql notices("select ntc_id, ntf_rsn from notice");
   WhereNotice(notices, run.Notice());
-  for (const Record& row : run.db.Select(notices)) {
-    if (row["ntf_rsn"].AsText() != "C") continue;
-    try {
-      Sql sql(
-          "delete from gpub where (pub_ref = 'AR11/C' or pub_ref = 'AR14/C' or pub_ref = 'RES33/C' or "
-          "pub_ref = 'RES46/C')");
-      AndGroupOfNotice(sql, row["ntc_id"].AsInt32());
-      run.db.Execute(sql);
-    } catch (...) {
-      ShowRepairError(run.state.messages);
-    }
-  }
+  std::vector<Record> coordination;
+  for (const Record& row : run.db.Select(notices))
+    if (row["ntf_rsn"].AsText() == "C") coordination.push_back(row);
+  EachShowingFailure(run, coordination, "ntc_id", [&](std::int32_t id) {
+    Sql sql(
+        "delete from gpub where (pub_ref = 'AR11/C' or pub_ref = 'AR14/C' or pub_ref = 'RES33/C' or "
+        "pub_ref = 'RES46/C')");
+    AndGroupOfNotice(sql, id);
+    run.db.Execute(sql);
+  });
 }
 
 // Box 28: the groups of an advance publication get the provision that

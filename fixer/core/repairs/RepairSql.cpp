@@ -264,6 +264,15 @@ std::string RepairDb::Round(std::string_view expr, int places) const {
   return "round(" + e + ", " + std::to_string(places) + ")";
 }
 
+std::string RepairDb::RoundEach(std::initializer_list<std::string_view> columns, int places) const {
+  std::string list;
+  for (std::string_view column : columns) {
+    if (!list.empty()) list += ", ";
+    list += std::string(column) + " = " + Round(column, places);
+  }
+  return list;
+}
+
 std::string RepairDb::DateText(std::string_view column) const {
   const std::string c(column);
   if (engine_ == Engine::PostgreSQL) return "to_char(" + c + ", 'YYYY-MM-DD')";

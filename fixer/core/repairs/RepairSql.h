@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -135,6 +136,8 @@ class RepairDb {
   std::string Right(std::string_view expr, int n) const;
   // A number rounded to `places` decimals, of the column's own type.
   std::string Round(std::string_view expr, int places) const;
+  // "a = <a rounded>, b = <b rounded>, ..." for an update's set list.
+  std::string RoundEach(std::initializer_list<std::string_view> columns, int places) const;
   // A date column as its ISO text.  A date is written back as that text
   // bound to the column, which both engines take as a date.
   std::string DateText(std::string_view column) const;

@@ -70,5 +70,10 @@ void FixAntennaPatternIds(RepairRun& run);    // box 35
 // Runs `work`, and shows its failure in the repair error box instead of
 // passing it on: the handler that most procedures have.
 void ShowingFailure(RepairRun& run, void (*work)(RepairRun&));
+// Runs `work` for the id in `column` of each row, in order; a failure of one
+// id's work is shown in the repair error box and the walk goes on with the
+// next: the repairs whose groups or notices fail alone.
+void EachShowingFailure(RepairRun& run, const std::vector<Record>& rows, std::string_view column,
+                        const std::function<void(std::int32_t)>& work);
 
 }  // namespace fixer::repairs
