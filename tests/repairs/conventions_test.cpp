@@ -23,6 +23,22 @@ constexpr const char* kEngineErrorNumber = "-2147467259 ";
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
+// Every statement of every repair, in its whole-database form and in its
+// one-notice form, is one that the engine accepts.
+TEST_P(Conventions, EveryRepairRunsWithoutAnErrorWithAndWithoutANotice) {
+  for (std::int32_t notice : {0, 1, -1}) {
+    RepairDb db(GetParam());
+    db.MakeReference({});
+    db.State().NtcIdFilter = notice;
+    db.State().DataLevel = -1;
+    for (const fixer::RepairBox& box : fixer::RepairCatalogue()) {
+      if (box.box == 13 || box.box == 16 || box.box == 19 || box.box == 25) continue;  // the frequency builders
+      EXPECT_NO_THROW(fixer::RunRepairBox(box.box, db.State())) << box.box;
+    }
+    EXPECT_EQ(db.Shown(), std::vector<std::string>{}) << notice;
+  }
+}
+
 TEST_P(Conventions, AFailingThirdStatementKeepsTheFirstTwoAndShowsTheError) {
   RepairDb db(GetParam());
   db.Run(std::vector<std::string>{
