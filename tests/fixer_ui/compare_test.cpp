@@ -1,0 +1,216 @@
+// Compare without a window: the question dialog's checks, the parameter
+// files byte for byte, and whole Compare runs against stand-in command files
+// that write (or do not write) the flag file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixer/core/Compare.h"
+#include "fixer/core/Messages.h"
+#include "fixer/core/Module1.h"
+#include "fixer/core/QuestionChecks.h"
+
+namespace fixer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct RecordedMessages : Messages {
+  std::vector<std::string> texts;
+  void Show(std::string_view text, std::string_view, Icon) override { texts.emplace_back(text); }
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteScript(const fs::path& p, const std::string& body) {
+  std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
+}
+
+TEST(QuestionChecks, EachModeRefusesWithItsMessageOrAnswers) {
+  struct Case {
+    std::string_view mode, text;
+    char option;
+    bool accepted;
+    std::string result;
+  } cases[] = {
+      {kModeFtp, "12345678", 'P', false, " 9 characters are requiered."},
+      {kModeFtp, "1234567890", 'P', false, " 9 characters are requiered."},
+      {kModeFtp, "12345678X", 'P', false, "Id is invalid."},
+      {kModeFtp, "123456789", 'P', true, "123456789"},
+      {kModeCompare, "12345678", 'G', false, " 9 characters are requiered."},
+      {kModeCompare, "12345678a", 'G', false, "Id is invalid."},
+      {kModeCompare, "123456789", 'G', true, "123456789G"},
+      {kModeCompare, "123456789", 'P', true, "123456789P"},
+      {kModeFtpDate, "2013079", 'P', false, " 8 characters are requiered."},
+      {kModeFtpDate, "2013-7-9", 'P', false, "Date is invalid."},
+      {kModeFtpDate, "17990709", 'P', false, "Error in YEAR (YYYYMMDD)."},
+      {kModeFtpDate, "20131309", 'P', false, "Error in MONTH (YYYYMMDD)."},
+      {kModeFtpDate, "20130732", 'P', false, "Error in DAY (YYYYMMDD)."},
+      {kModeFtpDate, "20130230", 'P', true, "20130230"},  // the dialog passes it; Compare refuses it
+      {kModeFtpDate, "20130000", 'P', true, "20130000"},
+  };
+  for (const Case& c : cases) {
+    const QuestionCheck check = CheckQuestionAnswer(c.mode, c.text, c.option);
+    EXPECT_EQ(check.accepted, c.accepted) << c.mode << " " << c.text;
+    EXPECT_EQ(check.answerOrMessage, c.result) << c.mode << " " << c.text;
+  }
+}
+
+TEST(CompareFiles, ReceiptDatesAreDaysOfTheCalendar) {
+  for (const char* good : {"20130709", "20000229", "18000101", "20241231"}) EXPECT_TRUE(IsValidReceiptDate(good)) << good;
+  for (const char* bad : {"20130230", "19000229", "20130000", "20130700", "20131301", "17991231"})
+    EXPECT_FALSE(IsValidReceiptDate(bad)) << bad;
+}
+
+class CompareRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("compare-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    odbcIni_ = folder_ / "odbc.ini";
+    setenv("ODBCINI", odbcIni_.c_str(), 1);
+    m_.DateSeparator = "/";
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // A user who answers the questions and file dialogs from a list.
+  struct User : CompareUser {
+    std::vector<std::string> answers;
+    std::vector<std::string> files;
+    int pauses = 0;
+    int cancelAfter = -1;  // pauses before the user cancels; -1 never
+    bool waitEnded = false;
+    std::string Ask(std::string_view, std::string_view) override { return Next(answers); }
+    std::string ChooseDatabase(std::string_view) override { return Next(files); }
+    bool Pause(std::chrono::milliseconds) override {
+      std::this_thread::sleep_for(20ms);
+      return cancelAfter < 0 || pauses++ < cancelAfter;
+    }
+    void WaitEnded() override { waitEnded = true; }
+    static std::string Next(std::vector<std::string>& list) {
+      if (list.empty()) return "";
+      std::string first = list.front();
+      list.erase(list.begin());
+      return first;
+    }
+  };
+
+  void Run(User& user) { RunCompare(m_, user, {folder_, 10ms}); }
+
+  // Waits for the detached verification command to leave its mark.
+  bool WaitForFile(const fs::path& p) {
+    for (int i = 0; i < 500 && !fs::exists(p); ++i) std::this_thread::sleep_for(10ms);
+    return fs::exists(p);
+  }
+
+  fs::path folder_;
+  fs::path odbcIni_;
+  RecordedMessages messages_;
+  Module1 m_{messages_};
+};
+
+TEST_F(CompareRun, WritesTheParameterFilesAndStartsTheVerificationOnceTheFlagIsThere) {
+  // A stale flag of an earlier run, in another case, must not end the wait.
+  std::ofstream(folder_ / "FLAG.TXT") << "old";
+  std::ofstream(folder_ / "qxrpofld.dat") << "old";
+  WriteScript(folder_ / kOffloadCommandFile, "sleep 0.1; cp qxrpcofl.inp seen.inp; echo done > Flag.Txt");
+  WriteScript(folder_ / kVerifyCommandFile, "cp Qxrpcver.inp verified.inp");
+  User user;
+  user.answers = {"012345678G", "20130709"};
+  user.files = {"/data/capture.db", "/data/verification.db"};
+  Run(user);
+
+  EXPECT_EQ(Slurp(folder_ / "seen.inp"), "CMPVERIF\r\n0123456780123456782013/07/09\r\n");
+  EXPECT_FALSE(fs::exists(folder_ / "qxrpofld.dat"));
+  EXPECT_FALSE(fs::exists(folder_ / "FLAG.TXT"));
+  ASSERT_TRUE(WaitForFile(folder_ / "verified.inp"));
+  EXPECT_EQ(Slurp(folder_ / "verified.inp"), "CMPQXRDB012345678G\r\n");
+  EXPECT_TRUE(user.waitEnded);
+  ASSERT_EQ(messages_.texts.size(), 1u);
+  EXPECT_EQ(messages_.texts[0], "Compare of notice 012345678 started.");
+  // The two databases are registered as the data sources the programs open.
+  const std::string ini = Slurp(odbcIni_);
+  EXPECT_NE(ini.find("[CMPVERIF]"), std::string::npos);
+  EXPECT_NE(ini.find("/data/verification.db"), std::string::npos);
+  EXPECT_NE(ini.find("[CMPQXRDB]"), std::string::npos);
+  EXPECT_NE(ini.find("/data/capture.db"), std::string::npos);
+}
+
+TEST_F(CompareRun, AnOffloadThatEndsWithoutItsFlagEndsTheWaitAndStartsNoVerification) {
+  WriteScript(folder_ / kOffloadCommandFile, "exit 3");
+  WriteScript(folder_ / kVerifyCommandFile, "touch verified");
+  User user;
+  user.answers = {"012345678P", "20130709"};
+  user.files = {"/data/capture.db", "/data/verification.db"};
+  Run(user);
+  ASSERT_EQ(messages_.texts.size(), 1u);
+  EXPECT_EQ(messages_.texts[0],
+            "The offload of notice 012345678 ended without its completion file; the verification was not started.");
+  EXPECT_FALSE(fs::exists(folder_ / kVerifyParamFile));
+  EXPECT_TRUE(user.waitEnded);
+}
+
+TEST_F(CompareRun, ACancelledWaitStartsNoVerification) {
+  WriteScript(folder_ / kOffloadCommandFile, "sleep 30");
+  User user;
+  user.answers = {"012345678P", "20130709"};
+  user.files = {"/data/capture.db", "/data/verification.db"};
+  user.cancelAfter = 2;
+  Run(user);
+  ASSERT_EQ(messages_.texts.size(), 1u);
+  EXPECT_EQ(messages_.texts[0], "Compare of notice 012345678 cancelled; the verification was not started.");
+  EXPECT_FALSE(fs::exists(folder_ / kVerifyParamFile));
+}
+
+TEST_F(CompareRun, StopsBeforeWritingAnythingWhenAQuestionOrAFileIsMissingOrTheDateIsNoDay) {
+  struct Case {
+    std::vector<std::string> answers, files;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {{}, {}, {}},
+      {{"012345678P"}, {}, {}},
+      {{"012345678P", "20130230"}, {"/c.db", "/v.db"}, {"invalid date received."}},
+      {{"012345678P", "20130709"}, {}, {}},
+      {{"012345678P", "20130709"}, {"/c.db"}, {}},
+  };
+  WriteScript(folder_ / kOffloadCommandFile, "touch started");
+  for (const Case& c : cases) {
+    messages_.texts.clear();
+    User user;
+    user.answers = c.answers;
+    user.files = c.files;
+    Run(user);
+    EXPECT_EQ(messages_.texts, c.messages);
+    EXPECT_FALSE(fs::exists(folder_ / kOffloadParamFile));
+    EXPECT_FALSE(fs::exists(folder_ / "started"));
+    EXPECT_FALSE(fs::exists(odbcIni_));
+  }
+}
+
+TEST_F(CompareRun, ACommandFileThatCannotBeStartedIsReportedNotFatal) {
+  fs::create_directories(folder_ / "sub");
+  User user;
+  user.answers = {"012345678P", "20130709"};
+  user.files = {"/data/capture.db", "/data/verification.db"};
+  CompareSettings settings{folder_ / "missing-folder", 10ms};
+  RunCompare(m_, user, settings);
+  ASSERT_EQ(messages_.texts.size(), 1u);
+  EXPECT_EQ(messages_.texts[0].rfind("Compare failed: ", 0), 0u) << messages_.texts[0];
+}
+
+}  // namespace
+}  // namespace fixer

@@ -1,0 +1,225 @@
+// The window, offscreen: its switches, buttons and menus, the messages it
+// shows (captured), the question dialog, and Compare with stand-in command
+// files while the window keeps working.
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fixer/core/Messages.h"
+#include "fixer/core/Module1.h"
+#include "fixer/core/RepairServices.h"
+#include "fixer/core/QuestionChecks.h"
+#include "fixer/ui/FrmQuestion.h"
+#include "fixer/ui/frmMain.h"
+
+namespace fs = std::filesystem;
+using fixer::Icon;
+
+namespace {
+
+struct Shown {
+  std::string text;
+  Icon icon;
+};
+
+struct RecordedMessages : fixer::Messages {
+  std::vector<Shown> shown;
+  void Show(std::string_view text, std::string_view, Icon icon) override { shown.push_back({std::string(text), icon}); }
+};
+
+// The repairs as the window sees them, recording which boxes ran.
+struct Repairs {
+  std::vector<int> ran;
+  fixer::RepairServices services;
+  Repairs() {
+    services.IsDatabaseReadOnly = [](fixer::Module1&) -> std::int16_t { return 0; };
+    services.RunRepairBox = [this](int box, fixer::Module1&, fixer::Messages&) { ran.push_back(box); };
+    services.TickedByDefault = [](int box) { return box != 16 && box != 25 && box != 19 && box != 24; };
+  }
+};
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QCoreApplication::setOrganizationName("qm_soft-test");
+    QCoreApplication::setApplicationName("MVTFixV7-test");
+  }
+
+  void theSwitchesStandInTheirColumnsWithTheCatalogueDefaults() {
+    RecordedMessages messages;
+    fixer::Module1 m(messages);
+    Repairs repairs;
+    fixer::frmMain window(m, repairs.services);
+    window.show();
+    QCOMPARE(window.windowTitle(), QString("Fix Electronic Notification Database V7"));
+    for (int box = 0; box < fixer::kBoxCount; ++box) {
+      QVERIFY(window.Chkfix(box) != nullptr);
+      QCOMPARE(window.Chkfix(box)->isChecked(), box != 16 && box != 25 && box != 19 && box != 24);
+      QVERIFY(!window.Chkfix(box)->text().isEmpty());
+    }
+    // Column 1 starts with boxes 0, 1, 2 and ends with 5; column 3 holds the
+    // four boxes that are clear by default.
+    const int x0 = window.Chkfix(0)->x();
+    QCOMPARE(window.Chkfix(5)->x(), x0);
+    QVERIFY(window.Chkfix(1)->y() > window.Chkfix(0)->y());
+    QVERIFY(window.Chkfix(5)->y() > window.Chkfix(29)->y());
+    QVERIFY(window.Chkfix(15)->x() > x0);
+    QVERIFY(window.Chkfix(16)->x() > window.Chkfix(15)->x());
+    QCOMPARE(window.Chkfix(24)->x(), window.Chkfix(16)->x());
+  }
+
+  void selectAllAndClearSetEveryBox() {
+    RecordedMessages messages;
+    fixer::Module1 m(messages);
+    Repairs repairs;
+    fixer::frmMain window(m, repairs.services);
+    window.findChild<QPushButton*>("Command3")->click();
+    for (int box = 0; box < fixer::kBoxCount; ++box) QVERIFY(window.Chkfix(box)->isChecked());
+    window.findChild<QPushButton*>("cmdclear")->click();
+    for (int box = 0; box < fixer::kBoxCount; ++box) QVERIFY(!window.Chkfix(box)->isChecked());
+  }
+
+  void fixWithoutADatabaseSaysSoAndRunsNothing() {
+    RecordedMessages messages;
+    fixer::Module1 m(messages);
+    Repairs repairs;
+    fixer::frmMain window(m, repairs.services);
+    window.show();
+    window.findChild<QPushButton*>("Command2")->click();
+    QCOMPARE(messages.shown.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(messages.shown[0].text), QString("No Database open.  Please open a database to fix."));
+    QCOMPARE(messages.shown[0].icon, Icon::Information);
+    QVERIFY(repairs.ran.empty());
+  }
+
+  void theToolsMenuIsHiddenAtLevelZero() {
+    for (std::int16_t level : {0, 1}) {
+      RecordedMessages messages;
+      fixer::Module1 m(messages);
+      m.DataLevel = level;
+      Repairs repairs;
+      fixer::frmMain window(m, repairs.services);
+      bool toolsShown = false;
+      for (QAction* a : window.menuBar()->actions())
+        if (a->text() == "&Tools") toolsShown = a->isVisible();
+      QCOMPARE(toolsShown, level != 0);
+    }
+  }
+
+  void closingTheWindowWritesItsPlaceAndSize() {
+    QSettings().clear();
+    RecordedMessages messages;
+    fixer::Module1 m(messages);
+    Repairs repairs;
+    fixer::frmMain window(m, repairs.services);
+    window.setGeometry(40, 50, 700, 500);
+    window.show();
+    window.close();
+    QSettings settings;
+    QCOMPARE(settings.value("Settings/MainWidth").toString(), QString::number(float(window.geometry().width())));
+    QVERIFY(settings.contains("Settings/MainLeft"));
+    QVERIFY(settings.contains("Settings/MainHeight"));
+  }
+
+  void theQuestionDialogShowsItsChecksAndKeepsTheText() {
+    RecordedMessages messages;
+    fixer::FrmQuestion dialog(messages);
+    dialog.SetMode("Compare");
+    dialog.SetQuestion("What is the Transaction id ?");
+    dialog.show();
+    dialog.QuestionTxt()->setText("12345678");
+    dialog.findChild<QPushButton*>("Btn_Ok")->click();
+    QCOMPARE(messages.shown.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(messages.shown[0].text), QString(" 9 characters are requiered."));
+    QCOMPARE(messages.shown[0].icon, Icon::Critical);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.QuestionTxt()->text(), QString("12345678"));
+    dialog.QuestionTxt()->setText("123456789");
+    dialog.Option(1)->setChecked(true);
+    dialog.findChild<QPushButton*>("Btn_Ok")->click();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(QString::fromStdString(dialog.Answer()), QString("123456789G"));
+  }
+
+  void closingTheQuestionDialogByItsWindowButtonIsACancel() {
+    RecordedMessages messages;
+    std::string answer = "stale";
+    QTimer::singleShot(0, [] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      QVERIFY(dialog != nullptr);
+      dialog->findChild<QLineEdit*>()->setText("123456789");
+      dialog->close();
+    });
+    answer = fixer::AskQuestion(messages, nullptr, "FTP", "What is the Transaction id ?");
+    QVERIFY(answer.empty());
+    QVERIFY(messages.shown.empty());
+  }
+
+  void aCompareWaitKeepsTheWindowWorkingButStartsNoSecondRun() {
+    const fs::path folder = fs::temp_directory_path() / ("window-compare-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    setenv("ODBCINI", (folder / "odbc.ini").c_str(), 1);
+    // The offload takes a while and then leaves its flag.
+    std::ofstream(folder / "ofldcnvx.bat") << "sleep 0.6; touch flag.txt\n";
+    std::ofstream(folder / "Qxrpcver.bat") << "touch verified\n";
+
+    RecordedMessages messages;
+    fixer::Module1 m(messages);
+    m.DataLevel = 1;
+    m.DateSeparator = "/";
+    Repairs repairs;
+    fixer::frmMain window(m, repairs.services);
+    window.compareSettings = {folder, std::chrono::milliseconds(50)};
+    std::vector<std::string> answers = {"012345678P", "20130709"};
+    window.ask = [&](std::string_view, std::string_view) {
+      std::string a = answers.front();
+      answers.erase(answers.begin());
+      return a;
+    };
+    window.chooseFile = [](const QString& title, const QString&) {
+      return title.contains("Capture") ? QString("/data/c.db") : QString("/data/v.db");
+    };
+    window.show();
+    bool sawBusy = false;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      ++ticks;  // the window's events go on during the wait
+      if (window.Busy()) {
+        sawBusy = true;
+        window.Fix();  // refused while the wait lasts: no message, no run
+        QVERIFY(!window.findChild<QPushButton*>("Command2")->isEnabled());
+      }
+    });
+    ticker.start(20);
+    window.Compare();
+    ticker.stop();
+    QVERIFY(sawBusy);
+    QVERIFY(ticks > 5);
+    QVERIFY(!window.Busy());
+    QVERIFY(window.findChild<QPushButton*>("Command2")->isEnabled());
+    QCOMPARE(messages.shown.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(messages.shown[0].text), QString("Compare of notice 012345678 started."));
+    fs::remove_all(folder);
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
