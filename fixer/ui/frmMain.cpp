@@ -68,11 +68,12 @@ frmMain::frmMain(Module1& m, const RepairServices& repairs, QWidget* parent)
   auto* frame = new QGroupBox(central);
   frame->setObjectName("Frame1");
   auto* grid = new QGridLayout(frame);
+  const BoxValues defaults = DefaultBoxValues();
   for (const RepairBox& entry : RepairCatalogue()) {
     auto* box = new QCheckBox(Text(entry.caption), frame);
     box->setObjectName(QString("Chkfix_%1").arg(entry.box));
-    box->setToolTip(Text(entry.tooltip));
-    box->setChecked(repairs_.TickedByDefault(entry.box));
+    box->setToolTip(Text(entry.caption));
+    box->setChecked(defaults[entry.box] == 1);
     boxes_[entry.box] = box;
   }
   for (int column = 0; column < 2; ++column)

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
@@ -45,8 +46,7 @@ struct Repairs {
   fixer::RepairServices services;
   Repairs() {
     services.IsDatabaseReadOnly = [](fixer::Module1&) -> std::int16_t { return 0; };
-    services.RunRepairBox = [this](int box, fixer::Module1&, fixer::Messages&) { ran.push_back(box); };
-    services.TickedByDefault = [](int box) { return box != 16 && box != 25 && box != 19 && box != 24; };
+    services.RunRepairBox = [this](int box, fixer::Module1&) { ran.push_back(box); };
   }
 };
 
@@ -59,6 +59,8 @@ class WindowTest : public QObject {
   void initTestCase() {
     QCoreApplication::setOrganizationName("qm_soft-test");
     QCoreApplication::setApplicationName("MVTFixV7-test");
+    // The window's settings go to a folder of the tests, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
   }
 
   void theSwitchesStandInTheirColumnsWithTheCatalogueDefaults() {
@@ -217,6 +219,7 @@ class WindowTest : public QObject {
     QVERIFY(window.findChild<QPushButton*>("Command2")->isEnabled());
     QCOMPARE(messages.shown.size(), size_t(1));
     QCOMPARE(QString::fromStdString(messages.shown[0].text), QString("Compare of notice 012345678 started."));
+    QTRY_VERIFY(fs::exists(folder / "verified"));
     fs::remove_all(folder);
   }
 };
