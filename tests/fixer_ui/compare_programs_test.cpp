@@ -1,0 +1,95 @@
+// Compare with the real batch programs: the command files of the batch
+// folder run the offload, the conversion and the verification of a sample
+// notice, taken from a verification database and checked against a capture
+// database holding the same notice.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Fixture.h"
+#include "NoticeDb.h"
+#include "fixer/core/Compare.h"
+#include "fixer/core/Messages.h"
+#include "fixer/core/Module1.h"
+
+namespace fixer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct RecordedMessages : Messages {
+  std::vector<std::string> texts;
+  void Show(std::string_view text, std::string_view, Icon) override { texts.emplace_back(text); }
+};
+
+struct User : CompareUser {
+  std::vector<std::string> answers, files;
+  std::string Ask(std::string_view, std::string_view) override { return Next(answers); }
+  std::string ChooseDatabase(std::string_view) override { return Next(files); }
+  bool Pause(std::chrono::milliseconds interval) override {
+    std::this_thread::sleep_for(interval);
+    return true;
+  }
+  static std::string Next(std::vector<std::string>& list) {
+    std::string first = list.front();
+    list.erase(list.begin());
+    return first;
+  }
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(CompareWithTheBatchPrograms, ANoticeOffloadedFromOneDatabaseVerifiesAgainstTheOtherWithNoErrors) {
+  kovatest::NoticeDb capture(schema::Engine::SQLite);
+  kovatest::NoticeDb verification(schema::Engine::SQLite);
+  fixture::Load(capture.Raw());
+  fixture::Load(verification.Raw());
+
+  const kovatest::TempDir batch;
+  const fs::path folder = batch.Path();
+  for (const char* file : {kOffloadCommandFile, kVerifyCommandFile})
+    fs::copy_file(fs::path(QM_COMMAND_FILES) / file, folder / file);
+  setenv("QXR_BIN", QM_BATCH_PROGRAMS, 1);
+  setenv("ODBCINI", (folder / "odbc.ini").c_str(), 1);
+
+  RecordedMessages messages;
+  Module1 m(messages);
+  m.DateSeparator = "/";
+  User user;
+  user.answers = {"000100001P", "20260112"};
+  user.files = {capture.File(), verification.File()};
+  RunCompare(m, user, {folder, 100ms});
+  ASSERT_EQ(messages.texts, std::vector<std::string>{"Compare of notice 000100001 started."});
+  EXPECT_EQ(Slurp(folder / kOffloadParamFile), "CMPVERIF\r\n0001000010001000012026/01/12\r\n");
+  EXPECT_TRUE(fs::exists(folder / kConvertedFile));
+
+  // The verification runs on its own; its outcome is the history row it
+  // stores in the capture database at its end.
+  std::vector<std::string> stored;
+  for (int i = 0; i < 600 && stored.empty(); ++i) {
+    std::this_thread::sleep_for(100ms);
+    stored = kovatest::RowsAsText(capture.Raw(),
+                            "select oper_id from history where ntc_id = 100001 and oper_id = 'QXR-DVER'");
+  }
+  ASSERT_EQ(stored.size(), 1u) << Slurp(folder / "qxrpcver.lst");
+  EXPECT_NE(Slurp(folder / "qxrpcver.lst").find("NO ERRORS"), std::string::npos) << Slurp(folder / "qxrpcver.lst");
+  // The verification database is only read.
+  EXPECT_TRUE(kovatest::RowsAsText(verification.Raw(),
+                             "select oper_id from history where oper_id = 'QXR-DVER'").empty());
+}
+
+}  // namespace
+}  // namespace fixer
