@@ -72,7 +72,7 @@ frmMain::frmMain(Module1& m, const RepairServices& repairs, QWidget* parent)
   for (const RepairBox& entry : RepairCatalogue()) {
     auto* box = new QCheckBox(Text(entry.caption), frame);
     box->setObjectName(QString("Chkfix_%1").arg(entry.box));
-    box->setToolTip(Text(entry.caption));
+    box->setToolTip(Text(entry.tooltip));
     box->setChecked(defaults[entry.box] == 1);
     boxes_[entry.box] = box;
   }

@@ -75,6 +75,8 @@ class WindowTest : public QObject {
       QCOMPARE(window.Chkfix(box)->isChecked(), box != 16 && box != 25 && box != 19 && box != 24);
       QVERIFY(!window.Chkfix(box)->text().isEmpty());
     }
+    QCOMPARE(window.Chkfix(7)->text(), QString("Convert Frequencies MHz to GHz"));
+    QCOMPARE(window.Chkfix(7)->toolTip(), QString("convert frequencies > 10500 MHz to GHz"));
     // Column 1 starts with boxes 0, 1, 2 and ends with 5; column 3 holds the
     // four boxes that are clear by default.
     const int x0 = window.Chkfix(0)->x();
