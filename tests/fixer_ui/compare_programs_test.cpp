@@ -69,11 +69,11 @@ TEST(CompareWithTheBatchPrograms, ANoticeOffloadedFromOneDatabaseVerifiesAgainst
   Module1 m(messages);
   m.DateSeparator = "/";
   User user;
-  user.answers = {"000100001P", "20260112"};
+  user.answers = {"000100002P", "20260227"};
   user.files = {capture.File(), verification.File()};
   RunCompare(m, user, {folder, 100ms});
-  ASSERT_EQ(messages.texts, std::vector<std::string>{"Compare of notice 000100001 started."});
-  EXPECT_EQ(Slurp(folder / kOffloadParamFile), "CMPVERIF\r\n0001000010001000012026/01/12\r\n");
+  ASSERT_EQ(messages.texts, std::vector<std::string>{"Compare of notice 000100002 started."});
+  EXPECT_EQ(Slurp(folder / kOffloadParamFile), "CMPVERIF\r\n0001000020001000022026/02/27\r\n");
   EXPECT_TRUE(fs::exists(folder / kConvertedFile));
 
   // The verification runs on its own; its outcome is the history row it
@@ -82,7 +82,7 @@ TEST(CompareWithTheBatchPrograms, ANoticeOffloadedFromOneDatabaseVerifiesAgainst
   for (int i = 0; i < 600 && stored.empty(); ++i) {
     std::this_thread::sleep_for(100ms);
     stored = kovatest::RowsAsText(capture.Raw(),
-                            "select oper_id from history where ntc_id = 100001 and oper_id = 'QXR-DVER'");
+                            "select oper_id from history where ntc_id = 100002 and oper_id = 'QXR-DVER'");
   }
   ASSERT_EQ(stored.size(), 1u) << Slurp(folder / "qxrpcver.lst");
   EXPECT_NE(Slurp(folder / "qxrpcver.lst").find("NO ERRORS"), std::string::npos) << Slurp(folder / "qxrpcver.lst");
