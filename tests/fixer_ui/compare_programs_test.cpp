@@ -74,17 +74,18 @@ TEST(CompareWithTheBatchPrograms, ANoticeOffloadedFromOneDatabaseVerifiesAgainst
   RunCompare(m, user, {folder, 100ms});
   ASSERT_EQ(messages.texts, std::vector<std::string>{"Compare of notice 000100002 started."});
   EXPECT_EQ(Slurp(folder / kOffloadParamFile), "CMPVERIF\r\n0001000020001000022026/02/27\r\n");
-  EXPECT_TRUE(fs::exists(folder / kConvertedFile));
 
-  // The verification runs on its own; its outcome is the history row it
-  // stores in the capture database at its end.
+  // The conversion goes on after the flag, and the verification runs on its
+  // own; its outcome is the history row it stores in the capture database
+  // at its end.
   std::vector<std::string> stored;
-  for (int i = 0; i < 600 && stored.empty(); ++i) {
+  for (int i = 0; i < 600 && (stored.empty() || !fs::exists(folder / kConvertedFile)); ++i) {
     std::this_thread::sleep_for(100ms);
     stored = kovatest::RowsAsText(capture.Raw(),
                             "select oper_id from history where ntc_id = 100002 and oper_id = 'QXR-DVER'");
   }
   ASSERT_EQ(stored.size(), 1u) << Slurp(folder / "qxrpcver.lst");
+  EXPECT_TRUE(fs::exists(folder / kConvertedFile));
   EXPECT_NE(Slurp(folder / "qxrpcver.lst").find("NO ERRORS"), std::string::npos) << Slurp(folder / "qxrpcver.lst");
   // The verification database is only read.
   EXPECT_TRUE(kovatest::RowsAsText(verification.Raw(),
