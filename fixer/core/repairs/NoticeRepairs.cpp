@@ -86,17 +86,15 @@ void ClearPeriodOfValidity(RepairRun& run) {
 }
 
 // The diagrams that only notices under the 9.11A procedure carry; the
-// service-area ("SA") rows stay for every notice.
+// service-area ("SA") rows stay for every notice.  One statement for all the
+// notices concerned, so that the groups are looked through once.
 void DeleteInapplicableDiagrams(RepairRun& run) {
-  Sql notices(
-      "select ntc_id from notice where (f_aa_type <> 'R' or f_aa_type is null) and (prov_desc is null or prov_desc <> '9.11A')");
-  AndNotice(notices, run.Notice());
-  for (const Record& row : run.db.Select(notices)) {
-    Sql sql(
-        "delete from diag_grp where (trim(diag_type) = 'MOTYP' or trim(diag_type) = 'SMK' or trim(diag_type) = 'AFRGN')");
-    AndGroupOfNotice(sql, row["ntc_id"].AsInt32());
-    run.db.Execute(sql);
-  }
+  Sql sql(
+      "delete from diag_grp where (trim(diag_type) = 'MOTYP' or trim(diag_type) = 'SMK' or trim(diag_type) = 'AFRGN') "
+      "and grp_id in (select grp_id from grp where ntc_id in (select ntc_id from notice where "
+      "(f_aa_type <> 'R' or f_aa_type is null) and (prov_desc is null or prov_desc <> '9.11A')");
+  AndNotice(sql, run.Notice()) << "))";
+  run.db.Execute(sql);
 }
 
 void ClearNotificationOccurrence(RepairRun& run) {

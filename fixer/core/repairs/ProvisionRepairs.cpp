@@ -4,7 +4,6 @@
 // advance-publication groups, and of one administration code.
 //
 // A plan notice is one whose ntf_rsn is "B" or "P" or whose plan_id is set.
-#include <cstdio>
 #include <optional>
 
 #include "fixer/core/repairs/Repairs.h"
@@ -58,13 +57,11 @@ void DeleteInapplicableSpecialSections(RepairRun& run) {
 
 // The agreements in state "V" of coordination notices.
 void DeleteCoordinationAgreements(RepairRun& run) {
-  Sql notices("select ntc_id from com_el where (ntf_rsn = 'C' or ntf_rsn = 'D')");
-  AndNotice(notices, run.Notice());
-  for (const Record& row : run.db.Select(notices)) {
-    Sql sql("delete from provn where agree_st = 'V'");
-    AndGroupOfNotice(sql, row["ntc_id"].AsInt32());
-    run.db.Execute(sql);
-  }
+  Sql sql(
+      "delete from provn where agree_st = 'V' and grp_id in (select grp_id from grp where ntc_id in "
+      "(select ntc_id from com_el where (ntf_rsn = 'C' or ntf_rsn = 'D')");
+  AndNotice(sql, run.Notice()) << "))";
+  run.db.Execute(sql);
 }
 
 }  // namespace
@@ -193,41 +190,39 @@ void SortTrProvnByAdm(RepairRun& run) {
 }
 
 // Box 26: a coordination notice keeps no publication of the special sections
-// that only apply to other procedures.
+// that only apply to other procedures.  One statement for all of them.
 void RemoveNonCoordinationSsns(RepairRun& run) {
-  Sql notices("select ntc_id, ntf_rsn from notice");
-  WhereNotice(notices, run.Notice());
-  std::vector<Record> coordination;
-  for (const Record& row : run.db.Select(notices))
-    if (row["ntf_rsn"].AsText() == "C") coordination.push_back(row);
-  EachShowingFailure(run, coordination, "ntc_id", [&](std::int32_t id) {
-    Sql sql(
-        "delete from gpub where (pub_ref = 'AR11/C' or pub_ref = 'AR14/C' or pub_ref = 'RES33/C' or "
-        "pub_ref = 'RES46/C')");
-    AndGroupOfNotice(sql, id);
-    run.db.Execute(sql);
-  });
+  Sql sql(
+      "delete from gpub where (pub_ref = 'AR11/C' or pub_ref = 'AR14/C' or pub_ref = 'RES33/C' or "
+      "pub_ref = 'RES46/C') and grp_id in (select grp_id from grp where ntc_id in "
+      "(select ntc_id from notice where ntf_rsn = 'C'");
+  AndNotice(sql, run.Notice()) << "))";
+  run.db.Execute(sql);
 }
 
 // Box 28: the groups of an advance publication get the provision that
 // applied on its date of receipt: the "S" forms up to 2001 (and without a
-// date), the plain ones after.
+// date, day zero of the date type being in 1899), the plain ones after.  The
+// statements select the notices themselves, so the groups are looked through
+// once per statement, not once per notice.
 void SetAdvpGroupProvision(RepairRun& run) {
-  Sql notices("select ntc_id, " + run.db.DateText("d_rcv") + " as d_rcv from notice where ntf_rsn = 'A'");
-  AndNotice(notices, run.Notice());
-  for (const Record& row : run.db.Select(notices)) {
-    const std::int32_t id = row["ntc_id"].AsInt32();
-    int year = 1899;  // a missing date is day zero of the date type
-    if (!row["d_rcv"].IsNull()) std::sscanf(row["d_rcv"].AsText().c_str(), "%d", &year);
-    const std::string prefix = year <= 2001 ? "S" : "";
-    Sql advp;
-    advp << "update grp set prov = " << Value::Text(prefix + "9.1/IB") << " where ntc_id = " << id
-         << " and beam_name = 'ADVP'";
-    run.db.Execute(advp);
-    Sql others;
-    others << "update grp set prov = " << Value::Text(prefix + "9.1/IA") << " where ntc_id = " << id
-           << " and beam_name <> 'ADVP'";
-    run.db.Execute(others);
+  struct Provision {
+    std::string_view received;  // the notices' dates of receipt
+    std::string_view beams;     // the groups' beams
+    std::string_view prov;
+  };
+  static constexpr Provision kProvisions[] = {
+      {"(d_rcv is null or d_rcv < '2002-01-01')", "beam_name = 'ADVP'", "S9.1/IB"},
+      {"(d_rcv is null or d_rcv < '2002-01-01')", "beam_name <> 'ADVP'", "S9.1/IA"},
+      {"d_rcv >= '2002-01-01'", "beam_name = 'ADVP'", "9.1/IB"},
+      {"d_rcv >= '2002-01-01'", "beam_name <> 'ADVP'", "9.1/IA"},
+  };
+  for (const Provision& p : kProvisions) {
+    Sql sql;
+    sql << "update grp set prov = " << Value::Text(std::string(p.prov)) << " where " << p.beams
+        << " and ntc_id in (select ntc_id from notice where ntf_rsn = 'A' and " << p.received;
+    AndNotice(sql, run.Notice()) << ")";
+    run.db.Execute(sql);
   }
 }
 
