@@ -73,8 +73,10 @@ class EarthRun : public VerifyTest {
     std::vector<std::string> out;
     std::function<void(const std::vector<Step>&)> walkAll = [&](const std::vector<Step>& steps) {
       for (const Step& step : steps) {
-        // The samples hold a few rows of each; more means the entity is not served.
-        for (int rows = 0; rows < 20; ++rows) {
+        // No list of the bridge holds more than 1,600 rows; more would mean
+        // the entity hands out rows without end.
+        constexpr int kMostRows = 1600;
+        for (int rows = 0; rows < kMostRows; ++rows) {
           set(request::kEntity, step.entity);
           set(request::kCallMode, "N");
           set(request::kQualifier, std::string(1, step.qualifier));
@@ -86,7 +88,7 @@ class EarthRun : public VerifyTest {
                         std::string(batchrt::FieldText(r, request::kData).substr(0, rc->length - 4)));
           walkAll(step.below);
           if (step.once) break;
-          if (rows == 19) ADD_FAILURE() << step.entity << " hands out rows without end";
+          if (rows == kMostRows - 1) ADD_FAILURE() << step.entity << " hands out rows without end";
         }
       }
     };
@@ -339,6 +341,28 @@ TEST_P(EarthRun, SpaceChildRecordsBeforeAnyBeamFindNoRow) {
   EXPECT_EQ(Verify(Param(), {records_[0], records_[Find("0103")], records_[Find("0109")]}), 0);
   EXPECT_NE(Listing().find(Line(blankBeam, Group("         ", "    "), "ASSIGNMENT     (   1)  M10825.00000",
                                 "NO MATCH")),
+            std::string::npos)
+      << Listing();
+}
+
+// The bridge hands out up to 150 antennas of a station: every one is matched,
+// more than a table of 99 entries would hold.
+TEST_P(EarthRun, EveryAntennaTheBridgeHandsOutCanBeMatched) {
+  Sql("DELETE FROM grp WHERE ntc_id = 200001");
+  for (int k = 1; k <= 120; ++k) {
+    char name[9];
+    std::snprintf(name, sizeof name, "X%03d", k);
+    Sql(std::string("INSERT INTO e_ant (ntc_id, emi_rcp, beam_name, act_code, gain) VALUES (200001, 'R', '") + name +
+        "', 'A', 40.5)");
+  }
+  records_ = NoticeRecords(kEarth, {{"0101", "TRA", ' ', true}, {"0203", "EST", ' ', true}, {"0206", "EAN"}});
+  ASSERT_EQ(records_.size(), 124u);
+  // The last antenna's record changed: found, and listed with its difference.
+  Change(records_.size() - 1, 50, "410");
+  EXPECT_EQ(Verify(Param(), records_), 0);
+  EXPECT_EQ(Listing().find("NO MATCH"), std::string::npos) << Listing();
+  EXPECT_NE(Listing().find(Line(Antenna('R', "X120"), "", "", "ERROR   ") +
+                           Mismatches({{" ISO-GAIN", "+40.50", "+41.00"}})),
             std::string::npos)
       << Listing();
 }
