@@ -1,0 +1,60 @@
+// The default Fix with the real catalogue on the sample notices, on both
+// engines: every ticked repair runs without a failure, the run's effects are
+// there, and every notice is stamped once.
+#include <gtest/gtest.h>
+
+#include "FixerDb.h"
+#include "Fixture.h"
+#include "ddl/Ddl.h"
+#include "kovacls/Engine.h"
+#include "fixer/core/FixDriver.h"
+#include "fixer/core/RepairServices.h"
+#include "fixer/core/repairs/Catalogue.h"
+
+namespace {
+
+using fixertest::FixerDb;
+
+fixer::RepairServices Catalogue() {
+  fixer::RepairServices s;
+  s.IsDatabaseReadOnly = [](fixer::Module1& m) { return fixer::IsDatabaseReadOnly(m); };
+  s.RunRepairBox = [](int box, fixer::Module1& m) { fixer::RunRepairBox(box, m); };
+  return s;
+}
+
+class WholeFix : public FixerDb {
+ protected:
+  void SetUp() override {
+    FixerDb::SetUp();
+    if (IsSkipped()) return;
+    fixture::Load(Raw());
+    Exec("INSERT INTO mvt_ooak (version_no, version_no_sub) VALUES (7, 0)");
+    Open();
+    const std::string reference = fixertest::MakeReferenceFile(db_->Dir().Path());
+    {
+      auto ref = kovacls::detail::ConnectSqlite(reference, false, false);
+      for (const std::string& sql : schema::ReferenceSchemaStatements(schema::Engine::SQLite)) *ref << sql;
+    }
+    folders_->WriteProfile("[GLOBAL]\nAstroBase=" + reference + "\n");
+  }
+};
+
+TEST_P(WholeFix, EveryDefaultRepairRunsCleanAndEveryNoticeIsStamped) {
+  EXPECT_EQ(Catalogue().IsDatabaseReadOnly(*m_), 0);
+  fixer::BoxValues all;
+  all.fill(1);
+  for (const fixer::BoxValues& boxes : {fixer::DefaultBoxValues(), all}) {
+    messages_.shown.clear();
+    EXPECT_EQ(fixer::RunFix(*m_, boxes, Catalogue()), fixer::FixOutcome::Done);
+    EXPECT_EQ(messages_.shown, std::vector<std::string>{});
+  }
+  EXPECT_EQ(Rows("SELECT ntc_id, COUNT(*) FROM history WHERE hist_text LIKE 'MVTFixEN 7.0.2%' GROUP BY ntc_id ORDER BY "
+                 "ntc_id"),
+            (std::vector<std::string>{"100001 2", "100002 2", "200001 2"}));
+  // Box 15 set every status to 01 before the stamping.
+  EXPECT_EQ(Rows("SELECT DISTINCT st_cur FROM notice"), std::vector<std::string>{"01"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WholeFix, ::testing::Values(schema::Engine::SQLite, schema::Engine::PostgreSQL));
+
+}  // namespace
