@@ -9,18 +9,10 @@
 #include "kovacls/Engine.h"
 #include "fixer/core/FixDriver.h"
 #include "fixer/core/RepairServices.h"
-#include "fixer/core/repairs/Catalogue.h"
 
 namespace {
 
 using fixertest::FixerDb;
-
-fixer::RepairServices Catalogue() {
-  fixer::RepairServices s;
-  s.IsDatabaseReadOnly = [](fixer::Module1& m) { return fixer::IsDatabaseReadOnly(m); };
-  s.RunRepairBox = [](int box, fixer::Module1& m) { fixer::RunRepairBox(box, m); };
-  return s;
-}
 
 class WholeFix : public FixerDb {
  protected:
@@ -40,12 +32,12 @@ class WholeFix : public FixerDb {
 };
 
 TEST_P(WholeFix, EveryDefaultRepairRunsCleanAndEveryNoticeIsStamped) {
-  EXPECT_EQ(Catalogue().IsDatabaseReadOnly(*m_), 0);
+  EXPECT_EQ(fixer::CatalogueRepairs().IsDatabaseReadOnly(*m_), 0);
   fixer::BoxValues all;
   all.fill(1);
   for (const fixer::BoxValues& boxes : {fixer::DefaultBoxValues(), all}) {
     messages_.shown.clear();
-    EXPECT_EQ(fixer::RunFix(*m_, boxes, Catalogue()), fixer::FixOutcome::Done);
+    EXPECT_EQ(fixer::RunFix(*m_, boxes, fixer::CatalogueRepairs()), fixer::FixOutcome::Done);
     EXPECT_EQ(messages_.shown, std::vector<std::string>{});
   }
   EXPECT_EQ(Rows("SELECT ntc_id, COUNT(*) FROM history WHERE hist_text LIKE 'MVTFixEN 7.0.2%' GROUP BY ntc_id ORDER BY "
