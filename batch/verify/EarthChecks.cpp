@@ -11,12 +11,9 @@
 // field table (EarthFields.cpp); what is particular to a check is here.
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "batchrt/Console.h"
 #include "batchrt/Layout.h"
-#include "batchrt/Numeric.h"
-#include "bridge/TransactionRecord.h"
 #include "verify/EarthFields.h"
 #include "verify/VerifyRun.h"
 
