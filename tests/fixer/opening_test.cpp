@@ -69,6 +69,7 @@ TEST_P(Versions, TheHighestVersionRowIsTheDatabasesVersion) {
   Version(5, 0);
   Version(7, 1);
   Version(6, 3);
+  Exec("INSERT INTO mvt_ooak (version_no, version_no_sub) VALUES (NULL, 9)");  // no number: the lowest
   Open();
   fixer::ReadDatabaseVersion(*m_);
   EXPECT_EQ(m_->SchemaVersion, 7);
