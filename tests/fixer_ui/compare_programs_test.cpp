@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "CompareStandIns.h"
 #include "NoticeDb.h"
 #include "fixer/core/Compare.h"
 #include "fixer/core/Messages.h"
@@ -24,33 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-struct RecordedMessages : Messages {
-  std::vector<std::string> texts;
-  void Show(std::string_view text, std::string_view, Icon) override { texts.emplace_back(text); }
-};
-
-struct User : CompareUser {
-  std::vector<std::string> answers, files;
-  std::string Ask(std::string_view, std::string_view) override { return Next(answers); }
-  std::string ChooseDatabase(std::string_view) override { return Next(files); }
-  bool Pause(std::chrono::milliseconds interval) override {
-    std::this_thread::sleep_for(interval);
-    return true;
-  }
-  static std::string Next(std::vector<std::string>& list) {
-    std::string first = list.front();
-    list.erase(list.begin());
-    return first;
-  }
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using comparetest::RecordedMessages;
+using comparetest::Slurp;
+using User = comparetest::ScriptedUser;
 
 TEST(CompareWithTheBatchPrograms, ANoticeOffloadedFromOneDatabaseVerifiesAgainstTheOtherWithNoErrors) {
   kovatest::NoticeDb capture(schema::Engine::SQLite);

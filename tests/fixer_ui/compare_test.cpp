@@ -15,24 +15,17 @@
 #include "fixer/core/Messages.h"
 #include "fixer/core/Module1.h"
 #include "fixer/core/QuestionChecks.h"
+#include "CompareStandIns.h"
 
 namespace fixer {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using comparetest::RecordedMessages;
+using comparetest::Slurp;
+using User = comparetest::ScriptedUser;
 
-struct RecordedMessages : Messages {
-  std::vector<std::string> texts;
-  void Show(std::string_view text, std::string_view, Icon) override { texts.emplace_back(text); }
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void WriteScript(const fs::path& p, const std::string& body) {
   std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
@@ -86,28 +79,6 @@ class CompareRun : public ::testing::Test {
     m_.DateSeparator = "/";
   }
   void TearDown() override { fs::remove_all(folder_); }
-
-  // A user who answers the questions and file dialogs from a list.
-  struct User : CompareUser {
-    std::vector<std::string> answers;
-    std::vector<std::string> files;
-    int pauses = 0;
-    int cancelAfter = -1;  // pauses before the user cancels; -1 never
-    bool waitEnded = false;
-    std::string Ask(std::string_view, std::string_view) override { return Next(answers); }
-    std::string ChooseDatabase(std::string_view) override { return Next(files); }
-    bool Pause(std::chrono::milliseconds) override {
-      std::this_thread::sleep_for(20ms);
-      return cancelAfter < 0 || pauses++ < cancelAfter;
-    }
-    void WaitEnded() override { waitEnded = true; }
-    static std::string Next(std::vector<std::string>& list) {
-      if (list.empty()) return "";
-      std::string first = list.front();
-      list.erase(list.begin());
-      return first;
-    }
-  };
 
   void Run(User& user) { RunCompare(m_, user, {folder_, 10ms}); }
 
