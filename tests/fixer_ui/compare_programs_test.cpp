@@ -53,16 +53,17 @@ TEST(CompareWithTheBatchPrograms, ANoticeOffloadedFromOneDatabaseVerifiesAgainst
   EXPECT_EQ(Slurp(folder / kOffloadParamFile), "CMPVERIF\r\n0001000020001000022026/02/27\r\n");
 
   // The conversion goes on after the flag, and the verification runs on its
-  // own; its outcome is the history row it stores in the capture database
-  // at its end.
-  std::vector<std::string> stored;
-  for (int i = 0; i < 600 && (stored.empty() || !fs::exists(folder / kConvertedFile)); ++i) {
-    std::this_thread::sleep_for(100ms);
-    stored = kovatest::RowsAsText(capture.Raw(),
-                            "select oper_id from history where ntc_id = 100002 and oper_id = 'QXR-DVER'");
-  }
-  ASSERT_EQ(stored.size(), 1u) << Slurp(folder / "qxrpcver.lst");
-  EXPECT_TRUE(fs::exists(folder / kConvertedFile));
+  // own: its listing is whole once it has ended, after the history row it
+  // stores in the capture database.
+  const auto ended = [&] {
+    return fs::exists(folder / kConvertedFile) &&
+           Slurp(folder / "qxrpcver.lst").find("END OF VERIFICATION") != std::string::npos;
+  };
+  for (int i = 0; i < 600 && !ended(); ++i) std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(ended()) << Slurp(folder / "qxrpcver.lst");
+  const std::vector<std::string> stored = kovatest::RowsAsText(
+      capture.Raw(), "select oper_id from history where ntc_id = 100002 and oper_id = 'QXR-DVER'");
+  EXPECT_EQ(stored.size(), 1u);
   EXPECT_NE(Slurp(folder / "qxrpcver.lst").find("NO ERRORS"), std::string::npos) << Slurp(folder / "qxrpcver.lst");
   // The verification database is only read.
   EXPECT_TRUE(kovatest::RowsAsText(verification.Raw(),
