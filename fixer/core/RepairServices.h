@@ -1,6 +1,7 @@
 // What the tool's core takes from the repairs of the catalogue: the read-only
-// test that runs when a database is opened and each box's repairs.  Held as a table of functions, so that the Fix driver and the
-// opening can be run with a stand-in for the repairs.
+// test that runs when a database is opened, and each box's repairs.  Held as
+// a table of functions, so that the Fix driver and the opening can be run
+// with a stand-in for the repairs.
 #pragma once
 
 #include <cstdint>

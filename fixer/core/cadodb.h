@@ -35,15 +35,16 @@ class cadodb {
   std::string DBName;
   // Data-source name of the registry; empty for a file opened directly.
   std::string DsName;
-  // User id of a data-source connection (the server's login).
+  // The operator, the login of a data source whose registry entry names none.
   std::string username;
 
   // Opens the file `DBName`.  An empty name raises 0x80040201 "Missing
   // database name" (source "cadodb:OpenADOConnection"); a file that does not
   // exist or is no database raises the opening failure.  Never creates a file.
   void OpenADOConnection();
-  // Opens the data source `DsName` of the registry, as `username` when it is
-  // not empty.  The password is never passed: libpq takes it from ~/.pgpass.
+  // Opens the data source `DsName` of the registry.  The login is the
+  // registry's Username, or `username` where the registry names none; the
+  // password is never passed: libpq takes it from ~/.pgpass.
   void OpenIngresAdoConnection();
   // Registers `DsName` ("SPACEDSN" when empty) in the registry for the file
   // `DBName`, for the current user.  Reports its own failures through
