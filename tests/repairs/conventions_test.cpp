@@ -82,6 +82,20 @@ TEST_P(Conventions, FailuresOfTheBoxesWithoutAHandlerReachTheDriver) {
   }
 }
 
+// A walk's saves before its failure keep their effect, also where the walk
+// runs in one transaction to spare the file a sync per row.
+TEST_P(Conventions, AWalkThatFailsKeepsTheRowsItSavedBefore) {
+  if (GetParam() != Engine::SQLite) GTEST_SKIP() << "only SQLite stores a number too wide for its column";
+  RepairDb db(GetParam());
+  db.MakeReference({"insert into rf_ant_type_convert_rtoe (pattern_id, pattern_id_e) values (7, 12)"});
+  db.Run(std::vector<std::string>{
+      "insert into s_beam (ntc_id, emi_rcp, beam_name, pattern_id) values (1, 'E', 'B1', 7), (1, 'E', 'B2', 70000), "
+      "(1, 'E', 'B3', 7)"});
+  EXPECT_ANY_THROW(fixer::RunRepairBox(35, db.State()));
+  EXPECT_EQ(db.Rows("select beam_name, pattern_id from s_beam order by beam_name"),
+            (std::vector<std::string>{"B1 12", "B2 70000", "B3 7"}));
+}
+
 TEST_P(Conventions, Box35WithoutAReferenceDatabaseReachesTheDriver) {
   RepairDb db(GetParam());
   db.Run(std::vector<std::string>{"insert into s_beam (ntc_id, emi_rcp, beam_name, pattern_id) values (1, 'E', 'B', 7)"});

@@ -53,17 +53,19 @@ bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 void FixDateInuse(RepairRun& run) {
   Sql condition(" where d_inuse < '1950-01-01'");
   AndGroupOfNotice(condition, run.Notice());
-  for (const Record& row : run.db.Rows("grp", run.db.DateText("d_inuse") + " as d_inuse", condition)) {
-    int y = 0, m = 0, d = 0;
-    const std::string iso = row["d_inuse"].AsText();
-    if (std::sscanf(iso.c_str(), "%d-%d-%d", &y, &m, &d) != 3)
-      throw values::ComError(13, "MVTFixV7", "Type mismatch");
-    y += 100;
-    if (m == 2 && d == 29 && !IsLeapYear(y)) d = 28;
-    char moved[40];
-    std::snprintf(moved, sizeof moved, "%04d-%02d-%02d", y, m, d);
-    run.db.Save("grp", row, {{"d_inuse", Value::Text(moved)}});
-  }
+  run.db.Batch([&] {
+    for (const Record& row : run.db.Rows("grp", run.db.DateText("d_inuse") + " as d_inuse", condition)) {
+      int y = 0, m = 0, d = 0;
+      const std::string iso = row["d_inuse"].AsText();
+      if (std::sscanf(iso.c_str(), "%d-%d-%d", &y, &m, &d) != 3)
+        throw values::ComError(13, "MVTFixV7", "Type mismatch");
+      y += 100;
+      if (m == 2 && d == 29 && !IsLeapYear(y)) d = 28;
+      char moved[40];
+      std::snprintf(moved, sizeof moved, "%04d-%02d-%02d", y, m, d);
+      run.db.Save("grp", row, {{"d_inuse", Value::Text(moved)}});
+    }
+  });
 }
 
 // Box 14: group and associated-station fields that do not apply to the
@@ -140,16 +142,18 @@ void RoundElevationAngles(RepairRun& run) {
 void DeleteEmptyAdvpGroups(RepairRun& run) {
   Sql condition(" where beam_name = 'ADVP' and (act_code is null or act_code <> 'S')");
   AndNotice(condition, run.Notice());
-  for (const Record& group : run.db.Rows("grp", "grp_id", condition)) {
-    const std::int32_t g = group["grp_id"].AsInt32();
-    Sql assignments;
-    assignments << "select count(*) as n from assgn where grp_id = " << g;
-    if (run.db.Select(assignments).front()["n"].AsInt32() > 0) continue;
-    Sql classes;
-    classes << "delete from srv_cls where grp_id = " << g;
-    run.db.Execute(classes);
-    run.db.Delete("grp", group);
-  }
+  run.db.Batch([&] {
+    for (const Record& group : run.db.Rows("grp", "grp_id", condition)) {
+      const std::int32_t g = group["grp_id"].AsInt32();
+      Sql assignments;
+      assignments << "select count(*) as n from assgn where grp_id = " << g;
+      if (run.db.Select(assignments).front()["n"].AsInt32() > 0) continue;
+      Sql classes;
+      classes << "delete from srv_cls where grp_id = " << g;
+      run.db.Execute(classes);
+      run.db.Delete("grp", group);
+    }
+  });
 }
 
 namespace {
@@ -206,13 +210,15 @@ void SetVisibleEarthSymbol(RepairRun& run) {
     }
   sql << ") and ntc_id in (select ntc_id from notice where ntf_rsn = 'A'";
   AndNotice(sql, run.Notice()) << ")";
-  for (const Record& row : run.db.Select(sql)) {
-    const std::int32_t g = row["grp_id"].AsInt32();
-    Sql clear;
-    clear << "update grp set area_name = null where grp_id = " << g;
-    run.db.Execute(clear);
-    AddServiceAreaSymbol(run, g, row["area_name"].AsText());
-  }
+  run.db.Batch([&] {
+    for (const Record& row : run.db.Select(sql)) {
+      const std::int32_t g = row["grp_id"].AsInt32();
+      Sql clear;
+      clear << "update grp set area_name = null where grp_id = " << g;
+      run.db.Execute(clear);
+      AddServiceAreaSymbol(run, g, row["area_name"].AsText());
+    }
+  });
 }
 
 // Box 38: the area number of a group and its service-area diagram row are
@@ -230,13 +236,15 @@ void AlignAreaNoDiagGrp(RepairRun& run) {
       "diag_grp.diag_type as diag_type from grp left join diag_grp on grp.grp_id = diag_grp.grp_id "
       "where grp.area_no is not null");
   AndNotice(groups, n, "grp.ntc_id");
-  for (const Record& row : run.db.Select(groups)) {
-    if (!row["diag_grp_id"].IsNull()) continue;
-    Sql add;
-    add << "insert into diag_grp (grp_id, diag_type, diag_no) values (" << row["grp_id"].AsInt32() << ", 'SA', "
-        << Value::Int(row["area_no"].AsInt16()) << ")";
-    run.db.Execute(add);
-  }
+  run.db.Batch([&] {
+    for (const Record& row : run.db.Select(groups)) {
+      if (!row["diag_grp_id"].IsNull()) continue;
+      Sql add;
+      add << "insert into diag_grp (grp_id, diag_type, diag_no) values (" << row["grp_id"].AsInt32() << ", 'SA', "
+          << Value::Int(row["area_no"].AsInt16()) << ")";
+      run.db.Execute(add);
+    }
+  });
 }
 
 }  // namespace fixer::repairs

@@ -137,18 +137,20 @@ void FixMissingComElData(RepairRun& run) {
   AlignComElNames(run);
   Sql sql(" where (long_nom is null or long_nom = 0)");
   AndNotice(sql, run.Notice());
-  for (const Record& row : run.db.Rows("com_el", "ntc_id, ntc_type", sql)) {
-    const std::int32_t id = row["ntc_id"].AsInt32();
-    const std::string type = row["ntc_type"].AsText();
-    std::string_view station;
-    if (type == "G") station = "geo";
-    else if (type == "T" || type == "S") station = "e_stn";
-    else continue;
-    Sql lookUp;
-    lookUp << "select long_nom from " << station << " where ntc_id = " << id;
-    const std::vector<Record> found = run.db.Select(lookUp);
-    if (!found.empty()) run.db.Save("com_el", row, {{"long_nom", found.front()["long_nom"]}});
-  }
+  run.db.Batch([&] {
+    for (const Record& row : run.db.Rows("com_el", "ntc_id, ntc_type", sql)) {
+      const std::int32_t id = row["ntc_id"].AsInt32();
+      const std::string type = row["ntc_type"].AsText();
+      std::string_view station;
+      if (type == "G") station = "geo";
+      else if (type == "T" || type == "S") station = "e_stn";
+      else continue;
+      Sql lookUp;
+      lookUp << "select long_nom from " << station << " where ntc_id = " << id;
+      const std::vector<Record> found = run.db.Select(lookUp);
+      if (!found.empty()) run.db.Save("com_el", row, {{"long_nom", found.front()["long_nom"]}});
+    }
+  });
 }
 
 // A joined update, written in the form that both engines accept.

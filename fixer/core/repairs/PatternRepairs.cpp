@@ -233,13 +233,15 @@ void AlignTablePatternIds(RepairRun& run, PatternReference& reference, std::stri
     AndGroupOfNotice(condition, run.NoticeIdNotZero());
   else
     AndNotice(condition, run.NoticeIdNotZero());
-  for (const Record& row : run.db.Rows(table, "pattern_id", condition)) {
-    const std::int16_t p = row["pattern_id"].AsInt16();
-    if (p <= 0 || reference.Knows(p)) continue;
-    std::int16_t q = reference.ConvertReceivePattern(p);
-    if (q == 0 && table == "e_ant") q = reference.FindMatchingPattern(p);
-    run.db.Save(table, row, {{"pattern_id", q != 0 ? Value::Int(q) : Value()}});
-  }
+  run.db.Batch([&] {
+    for (const Record& row : run.db.Rows(table, "pattern_id", condition)) {
+      const std::int16_t p = row["pattern_id"].AsInt16();
+      if (p <= 0 || reference.Knows(p)) continue;
+      std::int16_t q = reference.ConvertReceivePattern(p);
+      if (q == 0 && table == "e_ant") q = reference.FindMatchingPattern(p);
+      run.db.Save(table, row, {{"pattern_id", q != 0 ? Value::Int(q) : Value()}});
+    }
+  });
 }
 
 }  // namespace

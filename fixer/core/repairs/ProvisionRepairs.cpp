@@ -171,7 +171,9 @@ void SortProvnByAdm(RepairRun& run) {
   Sql groups("select grp_id from grp");
   WhereNotice(groups, run.Notice());
   groups << " order by grp_id";
-  EachShowingFailure(run, run.db.Select(groups), "grp_id", [&](std::int32_t g) { SortGroupProvnByAdm(run, g); });
+  run.db.Batch([&] {
+    EachShowingFailure(run, run.db.Select(groups), "grp_id", [&](std::int32_t g) { SortGroupProvnByAdm(run, g); });
+  });
 }
 
 // Box 24: the same for the transfer provisions of each notice.  The list of
@@ -186,7 +188,8 @@ void SortTrProvnByAdm(RepairRun& run) {
   } catch (...) {
     return;
   }
-  EachShowingFailure(run, notices, "ntc_id", [&](std::int32_t n) { SortNoticeTrProvnByAdm(run, n); });
+  run.db.Batch(
+      [&] { EachShowingFailure(run, notices, "ntc_id", [&](std::int32_t n) { SortNoticeTrProvnByAdm(run, n); }); });
 }
 
 // Box 26: a coordination notice keeps no publication of the special sections

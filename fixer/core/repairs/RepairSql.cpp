@@ -8,6 +8,8 @@
 #include <limits>
 #include <memory>
 
+#include <soci/sqlite3/soci-sqlite3.h>
+
 namespace fixer::repairs {
 
 namespace {
@@ -245,9 +247,46 @@ void RepairDb::Delete(std::string_view table, const Record& row) {
 }
 
 void RepairDb::Unit(const std::function<void()>& work) {
-  soci::transaction tr(sql_);
-  work();
-  tr.commit();
+  if (!inBatch_) {
+    soci::transaction tr(sql_);
+    work();
+    tr.commit();
+    return;
+  }
+  sql_ << "SAVEPOINT repair_unit";
+  try {
+    work();
+  } catch (...) {
+    try {
+      sql_ << "ROLLBACK TO SAVEPOINT repair_unit";
+      sql_ << "RELEASE SAVEPOINT repair_unit";
+    } catch (...) {
+      // The engine ended the whole transaction itself; the unit is undone.
+    }
+    throw;
+  }
+  sql_ << "RELEASE SAVEPOINT repair_unit";
+}
+
+void RepairDb::Batch(const std::function<void()>& work) {
+  if (engine_ != Engine::SQLite) {
+    work();
+    return;
+  }
+  auto* handle = static_cast<soci::sqlite3_session_backend*>(sql_.get_backend())->conn_;
+  sql_.begin();
+  inBatch_ = true;
+  try {
+    work();
+  } catch (...) {
+    inBatch_ = false;
+    // Some failures (a full disk, an I/O error) end the transaction by
+    // themselves; there is then nothing left to keep.
+    if (!sqlite_api::sqlite3_get_autocommit(handle)) sql_.commit();
+    throw;
+  }
+  inBatch_ = false;
+  sql_.commit();
 }
 
 std::string RepairDb::Right(std::string_view expr, int n) const {

@@ -127,9 +127,17 @@ class RepairDb {
   void Save(std::string_view table, const Record& row, const std::vector<std::pair<std::string, Value>>& changes);
   void Delete(std::string_view table, const Record& row);
 
-  // Runs `work` as one transaction: committed when it returns, rolled back
-  // (and the failure passed on) when it throws.
+  // Runs `work` as one unit: committed when it returns, rolled back (and the
+  // failure passed on) when it throws.  Inside a Batch the unit is a
+  // savepoint of the batch's transaction, so that many small units cost one
+  // sync of the file, each still undone alone.
   void Unit(const std::function<void()>& work);
+  // Runs a row walk's statements so that the engine does not sync the file
+  // once per saved row: on SQLite in one transaction that is committed
+  // whether `work` returns or throws, so that what was done before a failure
+  // keeps its effect, as it does statement by statement (a failed statement
+  // undoes only itself there).  Elsewhere `work` simply runs.
+  void Batch(const std::function<void()>& work);
 
   // The engines' forms of the expressions that differ between them.
   // The last n characters of a text.
@@ -145,6 +153,7 @@ class RepairDb {
  private:
   soci::session& sql_;
   Engine engine_;
+  bool inBatch_ = false;
 };
 
 // What a repair works with: the tool's shared state and the database behind
