@@ -102,19 +102,12 @@ void Show(Retrieval& retrieval, const Entity& entity, const AssignmentEntry& ent
 // Loads the list of `parent`; false when the request ends here.
 bool LoadList(Retrieval& retrieval, std::int32_t parent, std::string_view cacheKey) {
   retrieval.Ask(RowWriter(schema::kAssgn).Int("grp_id", parent).Null("seq_no"), {}, ' ');
-  if (retrieval.Status() != kRetrievalWell) return false;
-  const std::size_t count = retrieval.RowCount();
-  if (count == 0) {
-    retrieval.Answer(kNothingFound);
-    return false;
-  }
   AssignmentList& list = List();
-  if (auto code = list.OverLimit(count, retrieval.RowCountText())) {
-    retrieval.Answer(*code);
-    return false;
-  }
+  const std::optional<std::size_t> count = retrieval.ListRows(list);
+  if (!count) return false;
+  // The list is loaded only once the group's row is there too.
   std::vector<ListEntry> entries;
-  for (std::size_t n = 1; n <= count; ++n) {
+  for (std::size_t n = 1; n <= *count; ++n) {
     const RowReader row(schema::kAssgn, retrieval.AnswerRow(schema::kAssgn, n));
     entries.push_back({Digits(n, 4), static_cast<std::int64_t>(n),
                        KeptEntry(row.Text("freq_sym")[0], row.Real("freq_assgn"), Rounding::kHalfAdjust)});

@@ -43,24 +43,11 @@ std::string BeamKey(const RowReader& row) {
 
 bool LoadBeams(Retrieval& retrieval, const BeamEntity& entity) {
   retrieval.Ask(RowWriter(entity.table).Int("ntc_id", retrieval.KeyValue(retrieval.NoticeId())));
-  if (retrieval.Status() != kRetrievalWell) return false;
-  if (Tracing()) Display({"ABM ROW COUNT:", retrieval.RowCountText()});
-  const std::size_t count = retrieval.RowCount();
-  if (count == 0) {
-    retrieval.Answer(kNothingFound);
-    return false;
-  }
-  if (const auto over = Beams().OverLimit(count, retrieval.RowCountText())) {
-    retrieval.Answer(*over);
-    return false;
-  }
-  std::vector<ListEntry> entries;
-  for (std::size_t n = 1; n <= count; ++n) {
+  if (Tracing() && retrieval.Status() == kRetrievalWell) Display({"ABM ROW COUNT:", retrieval.RowCountText()});
+  return retrieval.LoadList(Beams(), std::string(retrieval.NoticeId()), [&](std::size_t n) {
     const RowReader row(entity.table, retrieval.AnswerRow(entity.table, n));
-    entries.push_back({BeamKey(row), 0, std::string(row.Text("f_fdg_reqd"))});
-  }
-  Beams().Load(std::string(retrieval.NoticeId()), std::move(entries));
-  return true;
+    return ListEntry{BeamKey(row), 0, std::string(row.Text("f_fdg_reqd"))};
+  });
 }
 
 // The ant_type row of the beam's pattern into `pattern` (spaces without a

@@ -51,16 +51,11 @@ void RetrieveEmissions(Retrieval& retrieval, const Family& family) {
   RowList& list = Emissions();
   if (!list.Holds(cacheKey)) {
     retrieval.Ask(RowWriter(schema::kEmiss).Int("grp_id", *parent).Null("seq_no"));
-    if (retrieval.Status() != kRetrievalWell) return;
-    const std::size_t count = retrieval.RowCount();
-    if (count == 0) return retrieval.Answer(kNothingFound);
-    if (auto code = list.OverLimit(count, retrieval.RowCountText())) return retrieval.Answer(*code);
-    std::vector<ListEntry> entries;
-    for (std::size_t n = 1; n <= count; ++n) {
+    const bool loaded = retrieval.LoadList(list, cacheKey, [&](std::size_t n) {
       const std::span<const char> row = retrieval.AnswerRow(schema::kEmiss, n);
-      entries.push_back({FourDigits(n), static_cast<std::int64_t>(n), std::string(row.begin(), row.end())});
-    }
-    list.Load(cacheKey, std::move(entries));
+      return ListEntry{FourDigits(n), static_cast<std::int64_t>(n), std::string(row.begin(), row.end())};
+    });
+    if (!loaded) return;
   }
   if (!HandOutPosition(retrieval, list, family.continuation)) return;
   const std::string& row = list.Current().kept;

@@ -47,25 +47,13 @@ bool LoadGroups(Retrieval& retrieval, std::string_view parent, const std::string
   key.Null("grp_id").Int("ntc_id", retrieval.KeyValue(retrieval.NoticeId()));
   key.Text("emi_rcp", parent.substr(0, 1)).Text("beam_name", parent.substr(1, 8));
   retrieval.Ask(key, "grp", 'I');
-  if (retrieval.Status() != kRetrievalWell) return false;
-  const std::size_t count = retrieval.RowCount();
-  if (count == 0) {
-    retrieval.Answer(kNothingFound);
-    return false;
-  }
-  if (const auto over = Groups().OverLimit(count, retrieval.RowCountText())) {
-    retrieval.Answer(*over);
-    return false;
-  }
-  std::vector<ListEntry> entries;
   const schema::TableFacts& rows = GroupIdRow().Facts();
-  for (std::size_t n = 1; n <= count; ++n) {
+  return retrieval.LoadList(Groups(), cacheKey, [&](std::size_t n) {
     const std::int32_t id = RowReader(rows, retrieval.AnswerRow(rows, n)).Int("grp_id");
-    entries.push_back({NineDigits(id), id, {}});
-    if (Tracing()) Display({"GRPID:", entries.back().key});
-  }
-  Groups().Load(cacheKey, std::move(entries));
-  return true;
+    ListEntry entry{NineDigits(id), id, {}};
+    if (Tracing()) Display({"GRPID:", entry.key});
+    return entry;
+  });
 }
 
 // Up to `most` rows of a sub-table of the group, copied out of the block.

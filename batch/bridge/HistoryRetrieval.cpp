@@ -41,23 +41,10 @@ RowWriter KeyRow(Retrieval& retrieval, std::string_view noticeId) {
 // Loads the list of `noticeId`; false when the request ends here.
 bool LoadList(Retrieval& retrieval, std::string_view noticeId) {
   retrieval.Ask(KeyRow(retrieval, noticeId), "HISTORY", 'I');
-  if (retrieval.Status() != kRetrievalWell) return false;
-  const std::size_t count = retrieval.RowCount();
-  if (count == 0) {
-    retrieval.Answer(kNothingFound);
-    return false;
-  }
-  if (const auto over = List().OverLimit(count, retrieval.RowCountText())) {
-    retrieval.Answer(*over);
-    return false;
-  }
-  std::vector<ListEntry> entries;
-  for (std::size_t n = 1; n <= count; ++n) {
+  return retrieval.LoadList(List(), std::string(noticeId), [&](std::size_t n) {
     const std::int32_t seqNo = RowReader(IndexRow().Facts(), retrieval.AnswerRow(IndexRow().Facts(), n)).Int("seq_no");
-    entries.push_back({FourDigits(seqNo), seqNo, {}});
-  }
-  List().Load(std::string(noticeId), std::move(entries));
-  return true;
+    return ListEntry{FourDigits(seqNo), seqNo, {}};
+  });
 }
 
 }  // namespace

@@ -46,25 +46,12 @@ RowWriter NoticeKey(Retrieval& retrieval, const schema::TableFacts& table, std::
 // Loads the list of the request's notice; false when the request ends here.
 bool LoadIds(Retrieval& retrieval, const IdList& step) {
   retrieval.Ask(NoticeKey(retrieval, step.table, step.idColumn), step.table.name, step.listVia);
-  if (retrieval.Status() != kRetrievalWell) return false;
-  const std::size_t count = retrieval.RowCount();
-  if (count == 0) {
-    retrieval.Answer(kNothingFound);
-    return false;
-  }
-  if (const auto over = step.list.OverLimit(count, retrieval.RowCountText())) {
-    retrieval.Answer(*over);
-    return false;
-  }
   const ViewRow idRow(step.table, {step.idColumn});
   const schema::TableFacts& rows = step.listVia ? idRow.Facts() : step.table;
-  std::vector<ListEntry> entries;
-  for (std::size_t n = 1; n <= count; ++n) {
+  return retrieval.LoadList(step.list, std::string(retrieval.NoticeId()), [&](std::size_t n) {
     const std::int32_t id = RowReader(rows, retrieval.AnswerRow(rows, n)).Int(step.idColumn);
-    entries.push_back({LastDigits(id, step.keyWidth), id, {}});
-  }
-  step.list.Load(std::string(retrieval.NoticeId()), std::move(entries));
-  return true;
+    return ListEntry{LastDigits(id, step.keyWidth), id, {}};
+  });
 }
 
 // Positions the list by the continuation key and call mode; false when
@@ -128,26 +115,13 @@ bool LoadRecords(Retrieval& retrieval, RowList& list, const RowWriter& key, std:
                  const DisplayLayout& layout, std::string (*keyOf)(std::span<const char> row, std::size_t place),
                  void (*rule)(std::size_t place, std::span<char> record)) {
   retrieval.Ask(key);
-  if (retrieval.Status() != kRetrievalWell) return false;
-  const std::size_t count = retrieval.RowCount();
-  if (count == 0) {
-    retrieval.Answer(kNothingFound);
-    return false;
-  }
-  if (const auto over = list.OverLimit(count, retrieval.RowCountText())) {
-    retrieval.Answer(*over);
-    return false;
-  }
-  std::vector<ListEntry> entries;
-  for (std::size_t n = 1; n <= count; ++n) {
+  return retrieval.LoadList(list, std::move(cacheKey), [&](std::size_t n) {
     const std::span<const char> row = retrieval.AnswerRow(key.Facts(), n);
     const std::array<std::span<const char>, 1> rows = {row};
     std::string record = BuildDisplay(layout, rows);
     if (rule) rule(n, record);
-    entries.push_back({keyOf(row, n), static_cast<std::int64_t>(n), std::move(record)});
-  }
-  list.Load(std::move(cacheKey), std::move(entries));
-  return true;
+    return ListEntry{keyOf(row, n), static_cast<std::int64_t>(n), std::move(record)};
+  });
 }
 
 }  // namespace

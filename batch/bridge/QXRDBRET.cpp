@@ -155,6 +155,30 @@ std::span<const char> Retrieval::AnswerRow(const schema::TableFacts& facts, std:
   return RowReader::RowOf(facts, batchrt::FieldSpan(area_.block, block::kData), n);
 }
 
+std::optional<std::size_t> Retrieval::ListRows(const RowList& list) {
+  if (status_ != kRetrievalWell) return std::nullopt;
+  const std::size_t count = RowCount();
+  if (count == 0) {
+    Answer(kNothingFound);
+    return std::nullopt;
+  }
+  if (const auto over = list.OverLimit(count, RowCountText())) {
+    Answer(*over);
+    return std::nullopt;
+  }
+  return count;
+}
+
+bool Retrieval::LoadList(RowList& list, std::string cacheKey,
+                         const std::function<ListEntry(std::size_t n)>& entryOf) {
+  const std::optional<std::size_t> count = ListRows(list);
+  if (!count) return false;
+  std::vector<ListEntry> entries;
+  for (std::size_t n = 1; n <= *count; ++n) entries.push_back(entryOf(n));
+  list.Load(std::move(cacheKey), std::move(entries));
+  return true;
+}
+
 std::string_view Retrieval::NoticeId() const { return FieldText(area_.record, request::kTransId); }
 
 char Retrieval::CallMode() const { return FieldText(area_.record, request::kCallMode)[0]; }

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -64,6 +65,15 @@ class Retrieval {
   std::string_view RowCountText() const;
   // Row n (from 1) of the answer, laid out by `facts`.
   std::span<const char> AnswerRow(const schema::TableFacts& facts, std::size_t n) const;
+  // After Ask for the rows of `list`: the row count when the library answered
+  // well with at least one row and no more than the list's limit; otherwise
+  // nullopt, the request having ended ("0307" for no rows, the list's
+  // over-limit code beyond its limit).
+  std::optional<std::size_t> ListRows(const RowList& list);
+  // ListRows, then loads `list` for `cacheKey` with one entry per answered
+  // row, made by `entryOf` from the row's place (from 1); false when the
+  // request ends here.
+  bool LoadList(RowList& list, std::string cacheKey, const std::function<ListEntry(std::size_t n)>& entryOf);
 
   // Fields of the request.
   std::string_view NoticeId() const;

@@ -67,17 +67,12 @@ void RetrieveAssociatedSpaceStations(Retrieval& retrieval) {
   RowList& list = SpaceStations();
   if (!list.Holds(cacheKey)) {
     retrieval.Ask(RowWriter(schema::kSAsStn).Int("grp_id", *parent));
-    if (retrieval.Status() != kRetrievalWell) return;
-    const std::size_t count = retrieval.RowCount();
-    if (count == 0) return retrieval.Answer(kNothingFound);
-    if (auto code = list.OverLimit(count, retrieval.RowCountText())) return retrieval.Answer(*code);
-    std::vector<ListEntry> entries;
-    for (std::size_t n = 1; n <= count; ++n) {
+    const bool loaded = retrieval.LoadList(list, cacheKey, [&](std::size_t n) {
       const RowReader row(schema::kSAsStn, retrieval.AnswerRow(schema::kSAsStn, n));
-      entries.push_back({std::string(row.Text("sat_name")) + std::string(row.Text("beam_name")),
-                         static_cast<std::int64_t>(n), {}});
-    }
-    list.Load(cacheKey, std::move(entries));
+      return ListEntry{std::string(row.Text("sat_name")) + std::string(row.Text("beam_name")),
+                       static_cast<std::int64_t>(n), {}};
+    });
+    if (!loaded) return;
   }
   if (!HandOutPosition(retrieval, list, kAstContinuation)) return;
   const std::string key = list.Current().key;
@@ -156,16 +151,11 @@ void RetrieveAssociated(Retrieval& retrieval) {
   RowList& list = EarthStations();
   if (!list.Holds(cacheKey)) {
     retrieval.Ask(RowWriter(schema::kEAsStn).Int("grp_id", *parent).Null("seq_no"));
-    if (retrieval.Status() != kRetrievalWell) return;
-    const std::size_t count = retrieval.RowCount();
-    if (count == 0) return retrieval.Answer(kNothingFound);
-    if (auto code = list.OverLimit(count, retrieval.RowCountText())) return retrieval.Answer(*code);
-    std::vector<ListEntry> entries;
-    for (std::size_t n = 1; n <= count; ++n) {
+    const bool loaded = retrieval.LoadList(list, cacheKey, [&](std::size_t n) {
       const RowReader row(schema::kEAsStn, retrieval.AnswerRow(schema::kEAsStn, n));
-      entries.push_back({FourDigits(row.Int("seq_no")), row.Int("seq_no"), std::string(row.Text("stn_name"))});
-    }
-    list.Load(cacheKey, std::move(entries));
+      return ListEntry{FourDigits(row.Int("seq_no")), row.Int("seq_no"), std::string(row.Text("stn_name"))};
+    });
+    if (!loaded) return;
   }
   if (!HandOutPosition(retrieval, list, request::kEstContinuation)) return;
   const ListEntry& entry = list.Current();
@@ -227,17 +217,12 @@ void RetrieveHorizonElevations(Retrieval& retrieval) {
     batchrt::MoveText(retrieval.Block(), block::kKeyOption, "P");
     retrieval.Ask(
         RowWriter(schema::kHorElev).Int("ntc_id", retrieval.KeyValue(noticeId)).Null("azm").Null("elev_ang"));
-    if (retrieval.Status() != kRetrievalWell) return;
-    const std::size_t count = retrieval.RowCount();
-    if (count == 0) return retrieval.Answer(kNothingFound);
-    if (auto code = list.OverLimit(count, retrieval.RowCountText())) return retrieval.Answer(*code);
-    std::vector<ListEntry> entries;
-    for (std::size_t n = 1; n <= count; ++n) {
+    const bool loaded = retrieval.LoadList(list, noticeId, [&](std::size_t n) {
       const std::span<const char> rows[] = {retrieval.AnswerRow(schema::kHorElev, n)};
       std::string shown = BuildDisplay(kEelRecord, rows);
-      entries.push_back({shown.substr(0, 4), static_cast<std::int64_t>(n), std::move(shown)});
-    }
-    list.Load(noticeId, std::move(entries));
+      return ListEntry{shown.substr(0, 4), static_cast<std::int64_t>(n), std::move(shown)};
+    });
+    if (!loaded) return;
   }
   if (!HandOutPosition(retrieval, list, request::kEelContinuation)) return;
   const ListEntry& entry = list.Current();
