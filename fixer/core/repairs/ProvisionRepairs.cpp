@@ -192,7 +192,7 @@ void SortTrProvnByAdm(RepairRun& run) {
       [&] { EachShowingFailure(run, notices, "ntc_id", [&](std::int32_t n) { SortNoticeTrProvnByAdm(run, n); }); });
 }
 
-// Box 26: a coordination notice keeps no publication of the special sections
+// Box 26: a coordination notice keeps no publication of special sections
 // that only apply to other procedures.  One statement for all of them.
 void RemoveNonCoordinationSsns(RepairRun& run) {
   Sql sql(
