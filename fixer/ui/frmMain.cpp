@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -192,7 +193,9 @@ void frmMain::AddPageNumbers() {
 
 void frmMain::ShowHelp() {
   const QString help = QString::fromStdString(profile::QmSoftFolder("system32")) + "mendora.chm";
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+  // The desktop's opener may accept a file that is not there, so a missing
+  // help file is told as one that could not be opened.
+  if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
     m_.messages.Show(
         "Help not available.\nThe Help Viewer requires that Microsoft Internet Explorer (version 3.02 or later) be "
         "set up on the user's computer.\nIt is not required that Internet Explorer be used as the system's default "

@@ -126,6 +126,22 @@ class WindowTest : public QObject {
     }
   }
 
+  void helpWithoutItsFileSaysItIsNotAvailable() {
+    const fs::path home = fs::temp_directory_path() / ("window-help-" + std::to_string(::getpid()));
+    fs::create_directories(home / "system32");
+    setenv("QM_SOFT_HOME", home.c_str(), 1);
+    RecordedMessages messages;
+    fixer::Module1 m(messages);
+    Repairs repairs;
+    fixer::frmMain window(m, repairs.services);
+    window.ShowHelp();
+    QCOMPARE(messages.shown.size(), size_t(1));
+    QVERIFY(QString::fromStdString(messages.shown[0].text).startsWith("Help not available.\nThe Help Viewer requires"));
+    QCOMPARE(messages.shown[0].icon, Icon::Critical);
+    unsetenv("QM_SOFT_HOME");
+    fs::remove_all(home);
+  }
+
   void closingTheWindowWritesItsPlaceAndSize() {
     QSettings().clear();
     RecordedMessages messages;
