@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -121,7 +123,7 @@ std::shared_ptr<kovacls::Database> NoticeDb::Open(bool readOnly) const {
 
 soci::session& NoticeDb::Raw() { return *raw_; }
 
-std::vector<std::string> RowsAsText(soci::session& sql, const std::string& query) {
+std::vector<std::string> RowsAsText(soci::session& sql, const std::string& query, RealText reals) {
   std::vector<std::string> out;
   soci::rowset<soci::row> rows = sql.prepare << query;
   for (const soci::row& r : rows) {
@@ -132,11 +134,25 @@ std::vector<std::string> RowsAsText(soci::session& sql, const std::string& query
         line += "-";
         continue;
       }
+      char buf[64];
       switch (r.get_properties(i).get_data_type()) {
         case soci::dt_string: line += r.get<std::string>(i); break;
         case soci::dt_integer: line += std::to_string(r.get<int>(i)); break;
         case soci::dt_long_long: line += std::to_string(r.get<long long>(i)); break;
-        default: line += std::to_string(static_cast<long long>(r.get<double>(i))); break;
+        case soci::dt_date: {
+          const std::tm t = r.get<std::tm>(i);
+          std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+          line += buf;
+          break;
+        }
+        default:
+          if (reals == RealText::WholePart) {
+            line += std::to_string(static_cast<long long>(r.get<double>(i)));
+          } else {
+            std::snprintf(buf, sizeof buf, "%g", r.get<double>(i));
+            line += buf;
+          }
+          break;
       }
     }
     out.push_back(line);

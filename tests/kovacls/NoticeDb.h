@@ -36,9 +36,14 @@ class TempDir {
 void RegisterDataSource(const std::string& odbcIni, const std::string& name, const std::string& driver,
                         const std::vector<std::pair<std::string, std::string>>& entries);
 
+// How RowsAsText writes a floating-point value: its whole part, or its
+// shortest form ("%g", decimals kept).
+enum class RealText { WholePart, Shortest };
+
 // The rows of a query, one text per row: the columns separated by blanks, a
-// NULL as "-", a floating-point value as its whole part.
-std::vector<std::string> RowsAsText(soci::session& sql, const std::string& query);
+// NULL as "-", a date as YYYY-MM-DD, a floating-point value as `reals` says.
+std::vector<std::string> RowsAsText(soci::session& sql, const std::string& query,
+                                    RealText reals = RealText::WholePart);
 
 class NoticeDb {
  public:

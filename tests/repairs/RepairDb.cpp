@@ -46,36 +46,7 @@ void RepairDb::MakeReference(const std::vector<std::string>& statements) {
 }
 
 std::vector<std::string> RepairDb::Rows(const std::string& query) {
-  std::vector<std::string> out;
-  soci::rowset<soci::row> rows = Raw().prepare << query;
-  for (const soci::row& r : rows) {
-    std::string line;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-      if (i) line += ' ';
-      if (r.get_indicator(i) == soci::i_null) {
-        line += "-";
-        continue;
-      }
-      char buf[64];
-      switch (r.get_properties(i).get_data_type()) {
-        case soci::dt_string: line += r.get<std::string>(i); break;
-        case soci::dt_integer: line += std::to_string(r.get<int>(i)); break;
-        case soci::dt_long_long: line += std::to_string(r.get<long long>(i)); break;
-        case soci::dt_date: {
-          const std::tm t = r.get<std::tm>(i);
-          std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-          line += buf;
-          break;
-        }
-        default:
-          std::snprintf(buf, sizeof buf, "%g", r.get<double>(i));
-          line += buf;
-          break;
-      }
-    }
-    out.push_back(line);
-  }
-  return out;
+  return kovatest::RowsAsText(Raw(), query, kovatest::RealText::Shortest);
 }
 
 void RunCase(schema::Engine engine, const RepairCase& c) {
