@@ -1,7 +1,5 @@
 #include "RepairDb.h"
 
-#include <cstdio>
-#include <ctime>
 
 #include "ddl/Ddl.h"
 #include "fixer/core/repairs/Catalogue.h"
