@@ -68,6 +68,8 @@ struct ListEntry {
   std::string key;       // the continuation key, as the record carries it
   std::int64_t id = 0;   // the row's full key value
   std::string kept;      // what the entity keeps of the row besides
+  std::string row;       // the row itself where the list's answer carried it
+                         // whole (empty: a handout fetches it by its key)
 };
 
 // Where a move leaves the list.
@@ -106,6 +108,13 @@ class RowList : public KeptState {
   Positioned Move(std::string_view continuation, char callMode,
                   const std::function<bool(const ListEntry&)>& skip = {});
 
+  // The record handed out last, kept with the entity that asked and the
+  // entry: handing that entry out again (the last one after "0307", call
+  // mode "C") reads nothing.  A new load forgets it.
+  void Remember(std::string_view entity, std::string record);
+  // The record remembered for `entity` at the current position, or nullptr.
+  const std::string* Remembered(std::string_view entity) const;
+
   std::size_t Position() const { return position_; }
   void SetPosition(std::size_t position) { position_ = position; }
   std::size_t Count() const { return entries_.size(); }
@@ -120,6 +129,9 @@ class RowList : public KeptState {
   std::string cacheKey_;
   std::vector<ListEntry> entries_;
   std::size_t position_ = 0;
+  std::string rememberedEntity_;
+  std::size_t rememberedAt_ = 0;  // 0: nothing remembered
+  std::string remembered_;
 };
 
 }  // namespace bridge
