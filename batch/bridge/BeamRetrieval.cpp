@@ -1,8 +1,9 @@
 // SBM and EAN: the beams of a space station (s_beam) and the antennas of an
 // earth station (e_ant), one list for both, kept for the transaction's
-// notice.  Each handout fetches the full row again by its key and looks its
-// antenna pattern up in ant_type.  With merge option "P" the moves pass the
-// beams that need no finding.
+// notice.  The list keeps each row as its answer carried it; a handout looks
+// the row's antenna pattern up in ant_type, each pattern read once for the
+// notice.  With merge option "P" the moves pass the beams that need no
+// finding.
 #include <map>
 #include <string>
 #include <vector>
@@ -49,7 +50,8 @@ bool LoadBeams(Retrieval& retrieval, const BeamEntity& entity) {
   return retrieval.LoadList(Beams(), std::string(retrieval.NoticeId()), [&](std::size_t n) {
     const std::span<const char> answered = retrieval.AnswerRow(entity.table, n);
     const RowReader row(entity.table, answered);
-    return ListEntry{BeamKey(row), 0, std::string(row.Text("f_fdg_reqd")), std::string(answered.begin(), answered.end())};
+    return ListEntry{BeamKey(row), 0, std::string(row.Text("f_fdg_reqd")),
+                     std::string(answered.begin(), answered.end())};
   });
 }
 

@@ -1,8 +1,9 @@
 // The lists kept per notice of a space station: its straps (SSS), noise-gamma
 // rows (SNG), orbits (SOR), the phases of one orbit (SPH) and its
-// power-flux-density rows (SPF).  Straps, noise-gamma rows and orbits keep
-// their ids and fetch each row again by it; phases and pfd rows keep the
-// record they hand out.
+// power-flux-density rows (SPF).  Straps and noise-gamma rows keep their ids
+// (their lists are read through key views) and fetch each row by it; orbits
+// keep the rows their list read; phases and pfd rows keep the record they
+// hand out.
 #include <string>
 #include <vector>
 
@@ -52,7 +53,8 @@ bool LoadIds(Retrieval& retrieval, const IdList& step) {
     const std::span<const char> row = retrieval.AnswerRow(rows, n);
     const std::int32_t id = RowReader(rows, row).Int(step.idColumn);
     // A list of the table's own rows keeps them: the handouts need not read them again.
-    return ListEntry{LastDigits(id, step.keyWidth), id, {}, step.listVia ? std::string() : std::string(row.begin(), row.end())};
+    std::string whole = step.listVia ? std::string() : std::string(row.begin(), row.end());
+    return ListEntry{LastDigits(id, step.keyWidth), id, {}, std::move(whole)};
   });
 }
 

@@ -5,10 +5,11 @@
 // its cache key names what it was fetched for, each entry keeps the row's
 // continuation key as the request record carries it, the row's full key
 // value (the record's key may hold only its last digits; the handout fetches
-// by the full value) and whatever the entity keeps of the row, and the
-// position names the entry handed out last (0: before the first).  The
-// limit is the most rows the entity takes; a longer answer is refused with
-// "9" and digits of the row count.
+// by the full value), whatever the entity keeps of the row, and the row
+// itself where the list's answer carried it whole (its handouts then read
+// nothing); the position names the entry handed out last (0: before the
+// first).  The limit is the most rows the entity takes; a longer answer is
+// refused with "9" and digits of the row count.
 //
 // An entity step uses it so:
 //   1. if (!list.Holds(key)) { fetch; if (auto code = list.OverLimit(count)) {answer *code, "Y "};

@@ -2,8 +2,8 @@
 // station of an earth-station notice, or with qualifier "S" the associated
 // earth stations of one space group with their service classes, antenna
 // pattern and the notice's orbit row.  EEL: the horizon elevations of an
-// earth-station notice.  Each keeps a list of its rows' keys (AST, EST "S")
-// or of its converted rows (EEL) between requests.
+// earth-station notice.  Each keeps a list of its rows (AST, EST "S") or of
+// its converted rows (EEL) between requests.
 #include <array>
 #include <string>
 #include <vector>

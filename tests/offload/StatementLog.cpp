@@ -27,7 +27,8 @@ int TraceStatement(unsigned type, void*, void* statement, void* text) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int sqlite3_open_v2(const char* file, sqlite3** db, int flags, const char* vfs) {
+extern "C" __attribute__((visibility("default"))) int sqlite3_open_v2(const char* file, sqlite3** db, int flags,
+                                                                    const char* vfs) {
   using Open = int (*)(const char*, sqlite3**, int, const char*);
   static const auto open = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "sqlite3_open_v2"));
   const int rc = open(file, db, flags, vfs);
