@@ -1,8 +1,9 @@
 // The offload executable against the sample notice database, on SQLite and
 // PostgreSQL: the notice record file and the console of each notice kind
 // byte for byte against golden files (the same files for both engines), a
-// missing first notice, several notices in one run, and the round trip
-// offload, convert, verify ending in "NO ERRORS" for every notice.
+// missing first notice, several notices in one run, the round trip offload,
+// convert, verify ending in "NO ERRORS" for every notice, and the statements
+// each notice's offload sends, counted (every row asked for once).
 //
 // The golden files pin what the bridge hands out today.  When the bridge
 // serves more entities the records grow: rerun with QM_UPDATE_GOLDEN=1 to
