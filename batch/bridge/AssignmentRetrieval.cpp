@@ -112,13 +112,18 @@ bool LoadList(Retrieval& retrieval, std::int32_t parent, std::string_view cacheK
     entries.push_back({Digits(n, 4), static_cast<std::int64_t>(n),
                        KeptEntry(row.Text("freq_sym")[0], row.Real("freq_assgn"), Rounding::kHalfAdjust)});
   }
-  retrieval.Ask(RowWriter(schema::kGrp).Int("grp_id", parent).Null("ntc_id"), {}, ' ');
-  if (retrieval.Status() != kRetrievalWell) return false;
-  if (retrieval.RowCount() == 0) {
-    retrieval.Answer(kRowMissing);
-    return false;
+  // The group's row is held when its record was the one built last.
+  HeldRow& held = BuiltGroupRow();
+  if (!held.Holds(NineDigits(parent))) {
+    retrieval.Ask(RowWriter(schema::kGrp).Int("grp_id", parent).Null("ntc_id"), {}, ' ');
+    if (retrieval.Status() != kRetrievalWell) return false;
+    if (retrieval.RowCount() == 0) {
+      retrieval.Answer(kRowMissing);
+      return false;
+    }
+    held.Hold(NineDigits(parent), retrieval.AnswerRow(schema::kGrp, 1));
   }
-  const RowReader grp(schema::kGrp, retrieval.AnswerRow(schema::kGrp, 1));
+  const RowReader grp(schema::kGrp, held.row);
   list.Load(std::string(cacheKey), std::move(entries));
   list.group = {HalfBandwidth(grp), grp.Text("emi_rcp")[0]};
   return true;

@@ -1,8 +1,10 @@
 // SBM and EAN: the beams of a space station (s_beam) and the antennas of an
 // earth station (e_ant), one list for both, kept for the transaction's
-// notice.  Each handout fetches the full row again by its key and looks its
-// antenna pattern up in ant_type.  With merge option "P" the moves pass the
-// beams that need no finding.
+// notice.  The list keeps each row as its answer carried it; a handout looks
+// the row's antenna pattern up in ant_type, each pattern read once for the
+// notice.  With merge option "P" the moves pass the beams that need no
+// finding.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,13 +43,29 @@ std::string BeamKey(const RowReader& row) {
   return std::string(row.Text("emi_rcp")) + std::string(row.Text("beam_name"));
 }
 
+// The list keeps each beam's whole row, as the list's answer carries it.
 bool LoadBeams(Retrieval& retrieval, const BeamEntity& entity) {
   retrieval.Ask(RowWriter(entity.table).Int("ntc_id", retrieval.KeyValue(retrieval.NoticeId())));
   if (Tracing() && retrieval.Status() == kRetrievalWell) Display({"ABM ROW COUNT:", retrieval.RowCountText()});
   return retrieval.LoadList(Beams(), std::string(retrieval.NoticeId()), [&](std::size_t n) {
-    const RowReader row(entity.table, retrieval.AnswerRow(entity.table, n));
-    return ListEntry{BeamKey(row), 0, std::string(row.Text("f_fdg_reqd"))};
+    const std::span<const char> answered = retrieval.AnswerRow(entity.table, n);
+    const RowReader row(entity.table, answered);
+    return ListEntry{BeamKey(row), 0, std::string(row.Text("f_fdg_reqd")),
+                     std::string(answered.begin(), answered.end())};
   });
+}
+
+// The ant_type rows read for the transaction's notice, by pattern_id: beams,
+// antennas and associated earth stations share few patterns.
+struct PatternRows : KeptState {
+  PatternRows() : KeptState(Kept::kForTheTransaction) {}
+  std::map<std::int32_t, std::string> rows;
+  void Clear() override { rows.clear(); }
+};
+
+PatternRows& Patterns() {
+  static PatternRows patterns;
+  return patterns;
 }
 
 // The ant_type row of the beam's pattern into `pattern` (spaces without a
@@ -57,13 +75,12 @@ bool LookUpPattern(Retrieval& retrieval, const RowReader& beam, std::vector<char
   if (beam.IsNull("pattern_id")) return true;
   // The last four digits of the 16-bit number name the 32-bit pattern.
   const auto id = static_cast<std::int32_t>(static_cast<std::uint16_t>(beam.Int("pattern_id")) % 10000);
-  retrieval.Ask(RowWriter(schema::kAntType).Int("pattern_id", id));
-  if (retrieval.Status() != kRetrievalWell || retrieval.RowCount() == 0) {
+  const std::string* row = PatternRow(retrieval, id);
+  if (!row) {
     retrieval.SetStatus(kRetrievalNothing);
     return false;
   }
-  const std::span<const char> row = retrieval.AnswerRow(schema::kAntType, 1);
-  pattern.assign(row.begin(), row.end());
+  pattern.assign(row->begin(), row->end());
   return true;
 }
 
@@ -98,16 +115,20 @@ void RetrieveBeam(Retrieval& retrieval, const BeamEntity& entity) {
     if (list.Position() == 0) return;
   }
   const std::string key = list.Current().key;
-  RowWriter beamKey(entity.table);
-  beamKey.Int("ntc_id", retrieval.KeyValue(retrieval.NoticeId()))
-      .Text("emi_rcp", key.substr(0, 1))
-      .Text("beam_name", key.substr(1, 8));
-  retrieval.Ask(beamKey);
-  if (retrieval.Status() != kRetrievalWell || retrieval.RowCount() == 0) {
-    retrieval.SetStatus(kRetrievalNothing);
-    return;
+  std::vector<char> beam(list.Current().row.begin(), list.Current().row.end());
+  if (beam.empty()) {
+    // A beam named by call mode "S" is read by its key.
+    RowWriter beamKey(entity.table);
+    beamKey.Int("ntc_id", retrieval.KeyValue(retrieval.NoticeId()))
+        .Text("emi_rcp", key.substr(0, 1))
+        .Text("beam_name", key.substr(1, 8));
+    retrieval.Ask(beamKey);
+    if (retrieval.Status() != kRetrievalWell || retrieval.RowCount() == 0) {
+      retrieval.SetStatus(kRetrievalNothing);
+      return;
+    }
+    beam.assign(retrieval.AnswerRow(entity.table, 1).begin(), retrieval.AnswerRow(entity.table, 1).end());
   }
-  const std::vector<char> beam(retrieval.AnswerRow(entity.table, 1).begin(), retrieval.AnswerRow(entity.table, 1).end());
   std::vector<char> pattern;
   if (!LookUpPattern(retrieval, RowReader(entity.table, beam), pattern)) return;
   const std::array<std::span<const char>, 2> rows = {std::span<const char>(beam), std::span<const char>(pattern)};
@@ -129,6 +150,15 @@ void RetrieveBeam(Retrieval& retrieval, const BeamEntity& entity) {
 }
 
 }  // namespace
+
+const std::string* PatternRow(Retrieval& retrieval, std::int32_t id) {
+  std::map<std::int32_t, std::string>& held = Patterns().rows;
+  if (const auto found = held.find(id); found != held.end()) return &found->second;
+  retrieval.Ask(RowWriter(schema::kAntType).Int("pattern_id", id));
+  if (retrieval.Status() != kRetrievalWell || retrieval.RowCount() == 0) return nullptr;
+  const std::span<const char> row = retrieval.AnswerRow(schema::kAntType, 1);
+  return &held.emplace(id, std::string(row.begin(), row.end())).first->second;
+}
 
 void RetrieveBeams(Retrieval& retrieval) {
   static const BeamEntity kSbm{schema::kSBeam, kSbmRecord, request::kSbmContinuation, request::kSbmChildren};

@@ -27,6 +27,30 @@ NoticeRowBuffer& NoticeBuffer();
 // (false after a library error).  `table` is the name as sent.
 bool FetchNoticeRow(Retrieval& retrieval, std::string_view noticeId, std::string_view table);
 bool BuildTransactionRecord(Retrieval& retrieval, std::string_view pubTable);
+// The ant_type row of pattern `id`, read once for the transaction's notice
+// and kept; nullptr after a library error (status "*") or when no row has
+// that pattern.
+const std::string* PatternRow(Retrieval& retrieval, std::int32_t id);
+// One row read once and kept, with the key it was read by, until a
+// transaction for another notice.
+struct HeldRow : KeptState {
+  HeldRow() : KeptState(Kept::kForTheTransaction) {}
+  std::string key;  // empty while it holds none
+  std::string row;
+  bool Holds(std::string_view k) const { return !key.empty() && key == k; }
+  void Hold(std::string k, std::span<const char> r) {
+    key = std::move(k);
+    row.assign(r.begin(), r.end());
+  }
+  void Clear() override { key.clear(); }
+};
+// The grp row read last (for a group's record or its assignments), keyed by
+// its 9-digit group id: the assignments of the group just handed out find it.
+HeldRow& BuiltGroupRow();
+// The orbit-data row (geo or non_geo) of a notice, keyed by the table's name
+// and the notice id: read by the space station or by the first associated
+// earth station of the notice, whichever comes first.
+HeldRow& NoticeOrbitRow();
 // A notice id, a group id: the last nine digits of the value.
 std::string NineDigits(std::int64_t value);
 

@@ -114,6 +114,7 @@ bool BuildGroup(Retrieval& retrieval, const GroupEntity& entity, std::int32_t gr
   }
   const std::span<const char> answered = retrieval.AnswerRow(schema::kGrp, 1);
   const std::vector<char> grp(answered.begin(), answered.end());
+  BuiltGroupRow().Hold(NineDigits(group), grp);
   std::vector<std::vector<char>> srvCls, srvArea, gpub, fdgRef;
   if (!SubRows(retrieval, schema::kSrvCls, group, kSrvClsRows, srvCls) ||
       !SubRows(retrieval, schema::kSrvArea, group, kSrvAreaRows, srvArea) ||
@@ -167,8 +168,14 @@ void RetrieveGroup(Retrieval& retrieval, const GroupEntity& entity) {
     if (list.Position() == 0) return;
   }
   const ListEntry entry = list.Current();
+  const std::string_view entityCode = batchrt::FieldText(retrieval.Record(), request::kEntity);
   std::string record;
-  if (!BuildGroup(retrieval, entity, static_cast<std::int32_t>(entry.id), record)) return;
+  if (const std::string* again = list.Remembered(entityCode)) {
+    record = *again;
+  } else {
+    if (!BuildGroup(retrieval, entity, static_cast<std::int32_t>(entry.id), record)) return;
+    list.Remember(entityCode, record);
+  }
   retrieval.HandOut(record);
   if (mode == 'C') return;
   retrieval.SetKey(entity.children, "");
@@ -176,6 +183,11 @@ void RetrieveGroup(Retrieval& retrieval, const GroupEntity& entity) {
 }
 
 }  // namespace
+
+HeldRow& BuiltGroupRow() {
+  static HeldRow row;
+  return row;
+}
 
 void RetrieveGroups(Retrieval& retrieval) {
   static const GroupEntity kSgr{kSgrRecord, request::kSbmContinuation, request::kSgrContinuation,

@@ -64,6 +64,11 @@ void RetrieveHistory(Retrieval& retrieval) {
   if (list.Position() == 0) return;
 
   const ListEntry& entry = list.Current();
+  if (const std::string* again = list.Remembered("HST")) {
+    retrieval.HandOut(*again);
+    retrieval.SetKey(request::kHstContinuation, entry.key);
+    return;
+  }
   RowWriter key = KeyRow(retrieval, noticeId);
   key.Int("seq_no", static_cast<std::int32_t>(entry.id));
   retrieval.Ask(key, "HISTORY", ' ');
@@ -73,7 +78,9 @@ void RetrieveHistory(Retrieval& retrieval) {
     return;
   }
   const std::array<std::span<const char>, 1> rows = {retrieval.AnswerRow(schema::kHistory, 1)};
-  retrieval.HandOut(BuildDisplay(kHstRecord, rows));
+  std::string record = BuildDisplay(kHstRecord, rows);
+  retrieval.HandOut(record);
+  list.Remember("HST", std::move(record));
   retrieval.SetKey(request::kHstContinuation, entry.key);
 }
 

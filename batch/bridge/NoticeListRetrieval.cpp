@@ -1,8 +1,9 @@
 // The lists kept per notice of a space station: its straps (SSS), noise-gamma
 // rows (SNG), orbits (SOR), the phases of one orbit (SPH) and its
-// power-flux-density rows (SPF).  Straps, noise-gamma rows and orbits keep
-// their ids and fetch each row again by it; phases and pfd rows keep the
-// record they hand out.
+// power-flux-density rows (SPF).  Straps and noise-gamma rows keep their ids
+// (their lists are read through key views) and fetch each row by it; orbits
+// keep the rows their list read; phases and pfd rows keep the record they
+// hand out.
 #include <string>
 #include <vector>
 
@@ -49,8 +50,11 @@ bool LoadIds(Retrieval& retrieval, const IdList& step) {
   const ViewRow idRow(step.table, {step.idColumn});
   const schema::TableFacts& rows = step.listVia ? idRow.Facts() : step.table;
   return retrieval.LoadList(step.list, std::string(retrieval.NoticeId()), [&](std::size_t n) {
-    const std::int32_t id = RowReader(rows, retrieval.AnswerRow(rows, n)).Int(step.idColumn);
-    return ListEntry{LastDigits(id, step.keyWidth), id, {}};
+    const std::span<const char> row = retrieval.AnswerRow(rows, n);
+    const std::int32_t id = RowReader(rows, row).Int(step.idColumn);
+    // A list of the table's own rows keeps them: the handouts need not read them again.
+    std::string whole = step.listVia ? std::string() : std::string(row.begin(), row.end());
+    return ListEntry{LastDigits(id, step.keyWidth), id, {}, std::move(whole)};
   });
 }
 
@@ -71,18 +75,26 @@ void RetrieveById(Retrieval& retrieval, const IdList& step) {
   if (!step.list.Holds(retrieval.NoticeId()) && !LoadIds(retrieval, step)) return;
   if (!Position(retrieval, step.list, retrieval.Key(step.continuation))) return;
   const ListEntry& entry = step.list.Current();
-  RowWriter key = NoticeKey(retrieval, step.table, step.idColumn);
-  key.Int(step.idColumn, static_cast<std::int32_t>(entry.id));
-  retrieval.Ask(key, step.table.name, ' ');
-  if (retrieval.Status() != kRetrievalWell || retrieval.RowCount() == 0) {
-    retrieval.SetStatus(kRetrievalNothing);
-    return;
+  if (const std::string* again = step.list.Remembered(step.table.name)) {
+    retrieval.HandOut(*again);
+  } else {
+    std::span<const char> row = entry.row;
+    if (row.empty()) {
+      RowWriter key = NoticeKey(retrieval, step.table, step.idColumn);
+      key.Int(step.idColumn, static_cast<std::int32_t>(entry.id));
+      retrieval.Ask(key, step.table.name, ' ');
+      if (retrieval.Status() != kRetrievalWell || retrieval.RowCount() == 0) {
+        retrieval.SetStatus(kRetrievalNothing);
+        return;
+      }
+      row = retrieval.AnswerRow(step.table, 1);
+    }
+    const std::array<std::span<const char>, 1> rows = {row};
+    std::string record = BuildDisplay(step.layout, rows);
+    if (step.rule) step.rule(row, record);
+    retrieval.HandOut(record);
+    step.list.Remember(step.table.name, std::move(record));
   }
-  const std::span<const char> row = retrieval.AnswerRow(step.table, 1);
-  const std::array<std::span<const char>, 1> rows = {row};
-  std::string record = BuildDisplay(step.layout, rows);
-  if (step.rule) step.rule(row, record);
-  retrieval.HandOut(record);
   retrieval.SetKey(step.continuation, entry.key);
   if (step.children.width != 0) retrieval.SetKey(step.children, "");
 }

@@ -41,6 +41,7 @@ void RowList::Clear() {
   cacheKey_.clear();
   entries_.clear();
   position_ = 0;
+  rememberedAt_ = 0;
 }
 
 std::optional<std::string> RowList::OverLimit(std::size_t count, std::string_view rowCount) const {
@@ -53,6 +54,7 @@ void RowList::Load(std::string cacheKey, std::vector<ListEntry> entries) {
   entries_ = std::move(entries);
   loaded_ = true;
   position_ = 0;
+  rememberedAt_ = 0;
 }
 
 void RowList::PutFirst(ListEntry entry) {
@@ -61,6 +63,18 @@ void RowList::PutFirst(ListEntry entry) {
   else
     entries_.front() = std::move(entry);
   position_ = 1;
+  rememberedAt_ = 0;
+}
+
+void RowList::Remember(std::string_view entity, std::string record) {
+  rememberedEntity_ = entity;
+  rememberedAt_ = position_;
+  remembered_ = std::move(record);
+}
+
+const std::string* RowList::Remembered(std::string_view entity) const {
+  if (rememberedAt_ == 0 || rememberedAt_ != position_ || rememberedEntity_ != entity) return nullptr;
+  return &remembered_;
 }
 
 Positioned RowList::Move(std::string_view continuation, char callMode,

@@ -5,10 +5,11 @@
 // its cache key names what it was fetched for, each entry keeps the row's
 // continuation key as the request record carries it, the row's full key
 // value (the record's key may hold only its last digits; the handout fetches
-// by the full value) and whatever the entity keeps of the row, and the
-// position names the entry handed out last (0: before the first).  The
-// limit is the most rows the entity takes; a longer answer is refused with
-// "9" and digits of the row count.
+// by the full value), whatever the entity keeps of the row, and the row
+// itself where the list's answer carried it whole (its handouts then read
+// nothing); the position names the entry handed out last (0: before the
+// first).  The limit is the most rows the entity takes; a longer answer is
+// refused with "9" and digits of the row count.
 //
 // An entity step uses it so:
 //   1. if (!list.Holds(key)) { fetch; if (auto code = list.OverLimit(count)) {answer *code, "Y "};
@@ -68,6 +69,8 @@ struct ListEntry {
   std::string key;       // the continuation key, as the record carries it
   std::int64_t id = 0;   // the row's full key value
   std::string kept;      // what the entity keeps of the row besides
+  std::string row;       // the row itself where the list's answer carried it
+                         // whole (empty: a handout fetches it by its key)
 };
 
 // Where a move leaves the list.
@@ -106,6 +109,13 @@ class RowList : public KeptState {
   Positioned Move(std::string_view continuation, char callMode,
                   const std::function<bool(const ListEntry&)>& skip = {});
 
+  // The record handed out last, kept with the entity that asked and the
+  // entry: handing that entry out again (the last one after "0307", call
+  // mode "C") reads nothing.  A new load forgets it.
+  void Remember(std::string_view entity, std::string record);
+  // The record remembered for `entity` at the current position, or nullptr.
+  const std::string* Remembered(std::string_view entity) const;
+
   std::size_t Position() const { return position_; }
   void SetPosition(std::size_t position) { position_ = position; }
   std::size_t Count() const { return entries_.size(); }
@@ -120,6 +130,9 @@ class RowList : public KeptState {
   std::string cacheKey_;
   std::vector<ListEntry> entries_;
   std::size_t position_ = 0;
+  std::string rememberedEntity_;
+  std::size_t rememberedAt_ = 0;  // 0: nothing remembered
+  std::string remembered_;
 };
 
 }  // namespace bridge

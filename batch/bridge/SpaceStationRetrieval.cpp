@@ -60,6 +60,8 @@ bool HandOutStation(Retrieval& retrieval, const schema::TableFacts& orbitData) {
     return false;
   }
   const std::span<const char> orbitRow = retrieval.AnswerRow(orbitData, 1);
+  // Held for the notice's associated earth stations, which show it too.
+  NoticeOrbitRow().Hold(std::string(orbitData.name) + NineDigits(notice.Int("ntc_id")), orbitRow);
   const std::array<std::span<const char>, 2> rows = {std::span<const char>(buffer.row), orbitRow};
   const bool geo = &orbitData == &schema::kGeo;
   std::string record = BuildDisplay(geo ? kSstGeoRecord : kSstNonGeoRecord, rows);

@@ -2,8 +2,8 @@
 // station of an earth-station notice, or with qualifier "S" the associated
 // earth stations of one space group with their service classes, antenna
 // pattern and the notice's orbit row.  EEL: the horizon elevations of an
-// earth-station notice.  Each keeps a list of its rows' keys (AST, EST "S")
-// or of its converted rows (EEL) between requests.
+// earth-station notice.  Each keeps a list of its rows (AST, EST "S") or of
+// its converted rows (EEL) between requests.
 #include <array>
 #include <string>
 #include <vector>
@@ -41,8 +41,8 @@ std::string Kept(const Retrieval& retrieval, const schema::TableFacts& facts, st
 }
 
 // Asks for a row by its full key: false, with "0326", when there is none.
-bool AskRow(Retrieval& retrieval, const RowWriter& key, std::string_view table = {}) {
-  retrieval.Ask(key, table);
+bool AskRow(Retrieval& retrieval, const RowWriter& key) {
+  retrieval.Ask(key);
   if (retrieval.Status() != kRetrievalWell) return false;
   if (retrieval.RowCount() == 0) {
     retrieval.Answer(kRowMissing);
@@ -67,22 +67,18 @@ void RetrieveAssociatedSpaceStations(Retrieval& retrieval) {
   RowList& list = SpaceStations();
   if (!list.Holds(cacheKey)) {
     retrieval.Ask(RowWriter(schema::kSAsStn).Int("grp_id", *parent));
+    // Each entry keeps its row: the handouts read nothing more.
     const bool loaded = retrieval.LoadList(list, cacheKey, [&](std::size_t n) {
-      const RowReader row(schema::kSAsStn, retrieval.AnswerRow(schema::kSAsStn, n));
+      const std::span<const char> answered = retrieval.AnswerRow(schema::kSAsStn, n);
+      const RowReader row(schema::kSAsStn, answered);
       return ListEntry{std::string(row.Text("sat_name")) + std::string(row.Text("beam_name")),
-                       static_cast<std::int64_t>(n), {}};
+                       static_cast<std::int64_t>(n), {}, std::string(answered.begin(), answered.end())};
     });
     if (!loaded) return;
   }
   if (!HandOutPosition(retrieval, list, kAstContinuation)) return;
   const std::string key = list.Current().key;
-  if (!AskRow(retrieval, RowWriter(schema::kSAsStn)
-                             .Int("grp_id", DigitsNumber(list.CacheKey()))
-                             .Text("sat_name", std::string_view(key).substr(0, 20))
-                             .Text("beam_name", std::string_view(key).substr(20, 8)),
-              "S_AS_STN"))
-    return;
-  const std::span<const char> rows[] = {retrieval.AnswerRow(schema::kSAsStn, 1)};
+  const std::span<const char> rows[] = {list.Current().row};
   std::string record = BuildDisplay(kAstRecord, rows);
   // The beam handed out last is the one whose key the beam retrieval left.
   ShowStationDirection(retrieval.Key(kBeamEmiRcp)[0], record);
@@ -93,20 +89,6 @@ void RetrieveAssociatedSpaceStations(Retrieval& retrieval) {
 namespace {
 
 // Earth stations.
-
-// The non_geo row of the notice whose associated earth stations were asked
-// last; a transaction for another notice makes it fetch anew.
-struct OrbitRow : KeptState {
-  OrbitRow() : KeptState(Kept::kForTheTransaction) {}
-  std::string noticeId;
-  std::string row;
-  void Clear() override { noticeId.clear(); }
-};
-
-OrbitRow& NonGeoRow() {
-  static OrbitRow orbit;
-  return orbit;
-}
 
 RowList& EarthStations() {
   static RowList list(kAssociatedLimit, OverLimitDigits::kLastThree);
@@ -131,19 +113,16 @@ void RetrieveAssociated(Retrieval& retrieval) {
   const NoticeRowBuffer& buffer = NoticeBuffer();
   const bool geo = RowReader(schema::kNotice, buffer.row).Text("ntc_type") == "G";
   const std::int32_t notice = retrieval.KeyValue(retrieval.NoticeId());
-  std::string orbit;
-  if (geo) {
-    if (!AskRow(retrieval, RowWriter(schema::kGeo).Int("ntc_id", notice))) return;
-    orbit = Kept(retrieval, schema::kGeo, 1);
-  } else {
-    OrbitRow& held = NonGeoRow();
-    if (held.noticeId != buffer.noticeId) {
-      if (!AskRow(retrieval, RowWriter(schema::kNonGeo).Int("ntc_id", notice))) return;
-      held.row = Kept(retrieval, schema::kNonGeo, 1);
-      held.noticeId = buffer.noticeId;
-    }
-    orbit = held.row;
+  // The notice's orbit-data row, read once for the notice (the space
+  // station's request may have read it already).
+  const schema::TableFacts& orbitData = geo ? schema::kGeo : schema::kNonGeo;
+  HeldRow& held = NoticeOrbitRow();
+  const std::string orbitKey = std::string(orbitData.name) + buffer.noticeId;
+  if (!held.Holds(orbitKey)) {
+    if (!AskRow(retrieval, RowWriter(orbitData).Int("ntc_id", notice))) return;
+    held.Hold(orbitKey, retrieval.AnswerRow(orbitData, 1));
   }
+  const std::string orbit = held.row;
 
   const std::optional<std::int32_t> parent = retrieval.RequiredKey(request::kSgrContinuation);
   if (!parent) return;
@@ -151,19 +130,25 @@ void RetrieveAssociated(Retrieval& retrieval) {
   RowList& list = EarthStations();
   if (!list.Holds(cacheKey)) {
     retrieval.Ask(RowWriter(schema::kEAsStn).Int("grp_id", *parent).Null("seq_no"));
+    // Each entry keeps its row; a handout reads its service classes and pattern.
     const bool loaded = retrieval.LoadList(list, cacheKey, [&](std::size_t n) {
       const RowReader row(schema::kEAsStn, retrieval.AnswerRow(schema::kEAsStn, n));
-      return ListEntry{FourDigits(row.Int("seq_no")), row.Int("seq_no"), std::string(row.Text("stn_name"))};
+      return ListEntry{FourDigits(row.Int("seq_no")), row.Int("seq_no"), std::string(row.Text("stn_name")),
+                       Kept(retrieval, schema::kEAsStn, n)};
     });
     if (!loaded) return;
   }
   if (!HandOutPosition(retrieval, list, request::kEstContinuation)) return;
   const ListEntry& entry = list.Current();
+  if (const std::string* again = list.Remembered("EST")) {
+    retrieval.HandOut(*again);
+    retrieval.SetKey(request::kEstContinuation, entry.key);
+    return;
+  }
   const std::int32_t group = DigitsNumber(list.CacheKey());
   const auto seqNo = static_cast<std::int32_t>(entry.id);
 
-  if (!AskRow(retrieval, RowWriter(schema::kEAsStn).Int("grp_id", group).Int("seq_no", seqNo))) return;
-  const std::string station = Kept(retrieval, schema::kEAsStn, 1);
+  const std::string& station = entry.row;
   retrieval.Ask(RowWriter(schema::kESrvcls).Int("grp_id", group).Int("seq_e_as", seqNo).Null("seq_no"));
   if (retrieval.Status() != kRetrievalWell) return;
   std::array<std::string, est_src::kServiceClasses> classes;
@@ -172,8 +157,12 @@ void RetrieveAssociated(Retrieval& retrieval) {
   std::string pattern;
   const RowReader associated(schema::kEAsStn, station);
   if (!associated.IsNull("pattern_id")) {
-    if (!AskRow(retrieval, RowWriter(schema::kAntType).Int("pattern_id", associated.Int("pattern_id")))) return;
-    pattern = Kept(retrieval, schema::kAntType, 1);
+    const std::string* row = PatternRow(retrieval, associated.Int("pattern_id"));
+    if (!row) {
+      if (retrieval.Status() == kRetrievalWell) retrieval.Answer(kRowMissing);
+      return;
+    }
+    pattern = *row;
   }
 
   std::array<std::span<const char>, est_src::kAssociatedSources> rows{};
@@ -185,6 +174,7 @@ void RetrieveAssociated(Retrieval& retrieval) {
   std::string record = BuildDisplay(geo ? kEstGeoRecord : kEstNonGeoRecord, rows);
   if (geo) ShowLongitudeFrom180West(schema::kGeo, orbit, std::span<char>(record).subspan(42, 5));
   retrieval.HandOut(record);
+  list.Remember("EST", std::move(record));
   retrieval.SetKey(request::kEstContinuation, entry.key);
 }
 
@@ -195,6 +185,11 @@ RowList& Elevations() {
 }
 
 }  // namespace
+
+HeldRow& NoticeOrbitRow() {
+  static HeldRow row;
+  return row;
+}
 
 void RetrieveEarthStations(Retrieval& retrieval) {
   batchrt::MoveText(retrieval.Block(), block::kVia, " ");

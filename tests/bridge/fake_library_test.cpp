@@ -276,9 +276,9 @@ TEST_F(FakeLibrary, AnEarthStationOfAMissingNoticeIsAskedForAgain) {
   EXPECT_EQ(asked, 2);
 }
 
-// An associated space station that is gone when its handout reads it again
-// by its full key answers "0326" and hands nothing out.
-TEST_F(FakeLibrary, AnAssociatedSpaceStationGoneAtItsHandoutAnswersRowMissing) {
+// An associated space station is handed out from the row its list read: the
+// handout asks the library nothing more (the fake would answer no row by key).
+TEST_F(FakeLibrary, AnAssociatedSpaceStationIsHandedOutFromTheRowItsListRead) {
   ScriptRows("s_as_stn", ' ', 67, Rows(2, 67, [](std::size_t n, std::span<char> row) {
                batchrt::MoveText(row, {"sat_name", 4, 20}, "SAT-" + std::to_string(n));
              }), 1);
@@ -290,14 +290,11 @@ TEST_F(FakeLibrary, AnAssociatedSpaceStationGoneAtItsHandoutAnswersRowMissing) {
   r.Set(request::kData, "UNTOUCHED");
   SpaceGroup(*this, r);
   Bridge(r);
-  EXPECT_EQ(r.Get(request::kReturnCodeShown), "0326");
-  EXPECT_EQ(r.Get(request::kStatus), "Y ");
-  EXPECT_EQ(r.Get({"data", 26, 9}), "UNTOUCHED");
-  // The handout asked by the whole key, the table named in capitals.
-  const std::vector<std::string> sent = Retrievals();
-  ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[1].substr(10, 10), "S_AS_STN  ");
-  EXPECT_EQ(sent[1].substr(57 + 4, 20), "SAT-1" + std::string(15, ' '));
+  EXPECT_EQ(r.Get(request::kReturnCodeShown), "0000");
+  EXPECT_EQ(r.Get(request::kStatus), "  ");
+  EXPECT_EQ(r.Get({"data", 26, 9}), " SAT-1   ");
+  EXPECT_EQ(r.Get({"AST continuation", 1047, 20}), "SAT-1" + std::string(15, ' '));
+  EXPECT_EQ(Retrievals().size(), 1u);
 }
 
 // The associated earth stations: a row that the handout reads again by its

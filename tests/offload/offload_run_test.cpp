@@ -1,8 +1,9 @@
 // The offload executable against the sample notice database, on SQLite and
 // PostgreSQL: the notice record file and the console of each notice kind
 // byte for byte against golden files (the same files for both engines), a
-// missing first notice, several notices in one run, and the round trip
-// offload, convert, verify ending in "NO ERRORS" for every notice.
+// missing first notice, several notices in one run, the round trip offload,
+// convert, verify ending in "NO ERRORS" for every notice, and the statements
+// each notice's offload sends, counted (every row asked for once).
 //
 // The golden files pin what the bridge hands out today.  When the bridge
 // serves more entities the records grow: rerun with QM_UPDATE_GOLDEN=1 to
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,12 +85,14 @@ class OffloadExecutable : public ::testing::TestWithParam<Engine> {
 
   // Runs `program` of the build in the test's folder with the run's files
   // mapped there; the console goes to <program>.out.  Returns the exit status.
-  int RunProgram(const std::string& program) {
+  // `environment` is added to the program's; `errors` names a file that
+  // takes its standard error apart from the console.
+  int RunProgram(const std::string& program, const std::string& environment = "", const std::string& errors = "") {
     const std::string command =
         "cd '" + folder_.Path() + "' && ODBCINI='" + db_->OdbcIni() + "' QXR_LIBRARY_DIR='" + QXR_KOVA_DIR +
         "' OFLPARAM=OFLPARAM OFLDRECS=OFLDRECS OFLDFLAG=OFLDFLAG OFLDRECX=OFLDRECX VERPARAM=VERPARAM "
-        "VERINPUT=OFLDRECS VERLIST=VERLIST '" + std::string(QXR_BIN_DIR) + "/" + program + "' > " + program +
-        ".out 2>&1";
+        "VERINPUT=OFLDRECS VERLIST=VERLIST " + environment + " '" + std::string(QXR_BIN_DIR) + "/" + program +
+        "' > " + program + ".out 2>&1" + (errors.empty() ? "" : " 2>" + errors);
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -96,6 +100,25 @@ class OffloadExecutable : public ::testing::TestWithParam<Engine> {
   int Offload(const std::string& parameters) {
     WriteBytes(File("OFLPARAM"), parameters);
     return RunProgram("QXRPCOFL");
+  }
+
+  // The statements with which an offload with `parameters` reads the notice
+  // tables, in order, each with the values bound: SQLite's through the
+  // preloaded statement log, PostgreSQL's from its own log, sent to the
+  // program with its notices (the connection's own statements left out).
+  std::vector<std::string> OffloadReads(const std::string& parameters) {
+    WriteBytes(File("OFLPARAM"), parameters);
+    const std::string environment = "LD_PRELOAD='" + std::string(QXR_STATEMENT_LOG) +
+                                    "' PGOPTIONS='-c log_statement=all -c client_min_messages=log'";
+    EXPECT_EQ(RunProgram("QXRPCOFL", environment, "statements.log"), 0) << ReadBytes(File("QXRPCOFL.out"));
+    std::vector<std::string> reads;
+    std::istringstream log(ReadBytes(File("statements.log")));
+    for (std::string line; std::getline(log, line);) {
+      if (line.starts_with("DETAIL:  parameters: ") && !reads.empty()) reads.back() += line.substr(8);
+      if (!line.starts_with("LOG:  ") || line.find(" FROM \"") == std::string::npos) continue;
+      reads.push_back(line.substr(line.find(": ", 6) + 2));
+    }
+    return reads;
   }
 
   std::vector<std::string> Records() const {
@@ -138,6 +161,66 @@ TEST_P(OffloadExecutable, EachNoticeKindMatchesItsGoldenFiles) {
     ExpectGolden(std::string(c.name) + ".console", ReadBytes(File("QXRPCOFL.out")));
     EXPECT_TRUE(std::filesystem::exists(File("OFLDFLAG")));
   }
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// A notice's offload asks for each row its records come from once, and for
+// each list once: counted in statements the run sends, not timed.  The run
+// begins with the driver's opening request, which reads the first notice's
+// transaction (its notice and pub_ssn rows) before the extractor does.
+TEST_P(OffloadExecutable, ANoticesOffloadReadsEachRowOnce) {
+  constexpr std::size_t kOpening = 2;
+  struct Case {
+    const char* id;
+    std::size_t reads;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"100001", 51,
+       "notice, pub_ssn 2; the history key list and 3 rows 4; geo 1; the orbit list (empty) 1; the beam list and its "
+       "pattern 2; the group key list of each of 2 beams 2; for each of 3 groups its grp, srv_cls, srv_area, gpub, "
+       "fdg_ref, provn, emiss, s_as_stn, e_as_stn and assgn rows 30; for each of 2 associated earth stations its "
+       "e_srvcls rows 2 and their pattern 1; the strap key list and 2 rows 3; the ngma key list and 1 row 2; c_pfd 1"},
+      {"100002", 24,
+       "notice, pub_ssn 2; the history key list and 1 row 2; non_geo 1; the orbit list 1; the phases of each of 2 "
+       "orbits 2; the beam list and its pattern 2; the group key list 1; the group's 10 as above 10; the strap, "
+       "ngma and c_pfd lists (empty) 3"},
+      {"200001", 27,
+       "notice, pub_ssn 2; the history key list and 2 rows 3; e_stn 1; hor_elev 1 (e_ant_elev is no table); the "
+       "antenna list and its pattern 2; the group key list of each of 2 antennas 2; for each of 2 groups its grp, "
+       "srv_cls, srv_area, gpub, fdg_ref, provn, emiss and assgn rows 16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::vector<std::string> reads = OffloadReads(std::string("CMPVERIF\n") + c.id + "\n");
+    ASSERT_GE(reads.size(), kOpening) << ReadBytes(File("statements.log"));
+    const std::vector<std::string> notice(reads.begin() + kOpening, reads.end());
+    EXPECT_EQ(notice.size(), c.reads) << c.why << "\n" << Lines(notice);
+    const std::set<std::string> distinct(notice.begin(), notice.end());
+    EXPECT_EQ(distinct.size(), notice.size()) << "a statement ran twice:\n" << Lines(notice);
+  }
+
+  // A transaction for another notice makes what is kept for the notice read
+  // anew (the beam and group lists, the orbit-data, pattern and group rows),
+  // and the first notice again writes what it wrote the first time.  Lists
+  // kept by notice or group that 100002 asked for and found empty still hold
+  // the first notice's: its associated space stations of group 1001, its
+  // strap and noise-gamma lists with the noise-gamma row handed out last, its
+  // pfd rows (5 reads fewer).
+  const std::vector<std::string> reads = OffloadReads("CMPVERIF\n100001\n100002\n100001\n");
+  EXPECT_EQ(reads.size(), kOpening + 51 + 24 + 46) << Lines(reads);
+  const std::vector<std::string> records = Records();
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (records[i].starts_with("0101")) starts.push_back(i);
+  ASSERT_EQ(starts.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(records.begin(), records.begin() + starts[1]),
+            std::vector<std::string>(records.begin() + starts[2], records.end()));
 }
 
 TEST_P(OffloadExecutable, MissingFirstNoticeEndsTheRunWithoutTheCompletionFile) {
