@@ -103,14 +103,26 @@ TEST_F(TempDataSource, WithoutAFileNameRegistersNothing) {
   EXPECT_FALSE(std::filesystem::exists(ini_));
 }
 
+TEST_F(TempDataSource, APathIsRegisteredWholeWhateverItHoldsButAControlCharacter) {
+  for (const std::string& file : {dir_.Path() + "/[capture].db", dir_.Path() + "/a;b.db",
+                                 dir_.Path() + "/x]y[z;w=v.db", dir_.Path() + "/a b #1.db"}) {
+    RecordedMessages msgs;
+    fixer::cadodb c;
+    c.DsName = "CMPQXRDB";
+    c.DBName = file;
+    EXPECT_TRUE(c.AddTempODBCDsn(msgs)) << file;
+    EXPECT_TRUE(msgs.shown.empty()) << file;
+    EXPECT_EQ(kovacls::LookUpDataSource("CMPQXRDB").database, file);
+  }
+}
+
 TEST_F(TempDataSource, ANameOrPathThatCouldBreakTheRegistryIsRefused) {
   struct Case {
     const char* name;
     std::string file;
   } cases[] = {
-      {"CMPVERIF", "/data/a\nDriver=evil"}, {"CMPVERIF", "/data/[x].db"}, {"CMPVERIF", "/data/a;b.db"},
-      {"CMP]X", "/data/a.db"},             {"CMP=X", "/data/a.db"},      {"CMP\tX", "/data/a.db"},
-      {"CMPVERIF", " /data/a.db"},
+      {"CMPVERIF", "/data/a\nDriver=evil"}, {"CMPVERIF", "/data/a\tb.db"}, {"CMP]X", "/data/a.db"},
+      {"CMP=X", "/data/a.db"},              {"CMP\tX", "/data/a.db"},
   };
   for (const Case& c : cases) {
     RecordedMessages msgs;
