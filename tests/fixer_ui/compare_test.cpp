@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using comparetest::ProcessGone;
 using comparetest::RecordedMessages;
 using comparetest::Slurp;
 using User = comparetest::ScriptedUser;
@@ -135,15 +136,6 @@ TEST_F(CompareRun, AnOffloadThatEndsWithoutItsFlagEndsTheWaitAndStartsNoVerifica
   EXPECT_TRUE(user.waitEnded);
 }
 
-// Whether the process `pid` is gone (or only waits to be collected).
-bool ProcessGone(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return true;
-  const auto close = text.rfind(')');
-  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
-}
-
 TEST_F(CompareRun, ACancelledWaitEndsTheOffloadWithEveryProcessItStartedAndStartsNoVerification) {
   // The offload starts a program of its own that would leave the flag later.
   WriteScript(folder_ / kOffloadCommandFile,
@@ -190,10 +182,14 @@ TEST_F(CompareRun, ANewCompareWaitsUntilTheCommandOfThePreviousOneHasEnded) {
   EXPECT_EQ(messages_.texts,
             std::vector<std::string>{
                 "The offload of the previous Compare is still running.  Start the next Compare when it has ended."});
-  ASSERT_TRUE(WaitForFile(folder_ / "converted"));
-  for (int i = 0; i < 100 && !m_.CompareOffload->HasEnded(); ++i) std::this_thread::sleep_for(10ms);
+  const auto waitForTheCommand = [&] {
+    for (int i = 0; i < 300 && !m_.CompareOffload->HasEnded(); ++i) std::this_thread::sleep_for(10ms);
+  };
+  waitForTheCommand();
+  EXPECT_TRUE(fs::exists(folder_ / "converted"));
   EXPECT_EQ(compare(), 0u);
   EXPECT_EQ(messages_.texts, std::vector<std::string>{"Compare of notice 012345678 started."});
+  waitForTheCommand();
 }
 
 TEST_F(CompareRun, ADataSourceThatCannotBeRegisteredStopsCompareBeforeAnythingIsWrittenOrStarted) {

@@ -27,6 +27,7 @@
 #include "fixer/ui/FrmQuestion.h"
 #include "fixer/ui/QtMessages.h"
 #include "fixer/ui/frmMain.h"
+#include "CompareStandIns.h"
 
 namespace fs = std::filesystem;
 using fixer::Icon;
@@ -78,15 +79,6 @@ struct TestFolder {
   }
   ~TestFolder() { fs::remove_all(path); }
 };
-
-// Whether the process `pid` is gone (or only waits to be collected).
-bool ProcessGone(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return true;
-  const auto close = text.rfind(')');
-  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
-}
 
 }  // namespace
 
@@ -375,7 +367,7 @@ class WindowTest : public QObject {
       pid_t shell = 0;
       std::ifstream(folder.path / "shell.pid") >> shell;
       QVERIFY(shell > 0);
-      QTRY_VERIFY(ProcessGone(shell));
+      QTRY_VERIFY(fixer::comparetest::ProcessGone(shell));
       QVERIFY(!fs::exists(folder.path / "Qxrpcver.inp"));
     }
   }
