@@ -80,6 +80,21 @@ struct TestFolder {
   ~TestFolder() { fs::remove_all(path); }
 };
 
+// The user of a Compare of notice 012345678 run in `folder`: the two answers
+// and the two files, and a short pause.
+void ScriptCompare(fixer::frmMain& window, const fs::path& folder) {
+  window.compareSettings = {folder, std::chrono::milliseconds(50)};
+  auto answers = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"012345678P", "20130709"});
+  window.ask = [answers](std::string_view, std::string_view) {
+    std::string a = answers->front();
+    answers->erase(answers->begin());
+    return a;
+  };
+  window.chooseFile = [](const QString& title, const QString&) {
+    return title.contains("Capture") ? QString("/data/c.db") : QString("/data/v.db");
+  };
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -288,16 +303,7 @@ class WindowTest : public QObject {
     m.DateSeparator = "/";
     Repairs repairs;
     fixer::frmMain window(m, repairs.services);
-    window.compareSettings = {folder, std::chrono::milliseconds(50)};
-    std::vector<std::string> answers = {"012345678P", "20130709"};
-    window.ask = [&](std::string_view, std::string_view) {
-      std::string a = answers.front();
-      answers.erase(answers.begin());
-      return a;
-    };
-    window.chooseFile = [](const QString& title, const QString&) {
-      return title.contains("Capture") ? QString("/data/c.db") : QString("/data/v.db");
-    };
+    ScriptCompare(window, folder);
     window.show();
     bool sawBusy = false;
     int ticks = 0;
@@ -335,16 +341,7 @@ class WindowTest : public QObject {
       m.DataLevel = 1;
       Repairs repairs;
       fixer::frmMain window(m, repairs.services);
-      window.compareSettings = {folder.path, std::chrono::milliseconds(50)};
-      std::vector<std::string> answers = {"012345678P", "20130709"};
-      window.ask = [&](std::string_view, std::string_view) {
-        std::string a = answers.front();
-        answers.erase(answers.begin());
-        return a;
-      };
-      window.chooseFile = [](const QString& title, const QString&) {
-        return title.contains("Capture") ? QString("/data/c.db") : QString("/data/v.db");
-      };
+      ScriptCompare(window, folder.path);
       window.show();
       QTimer ender;
       QObject::connect(&ender, &QTimer::timeout, [&] {
