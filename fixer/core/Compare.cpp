@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "fixer/core/Module1.h"
@@ -53,15 +54,24 @@ void WriteFile(const fs::path& path, const std::string& text) {
   if (!out) throw std::system_error(errno, std::generic_category(), "Cannot write " + path.string());
 }
 
-int Spawn(const std::vector<std::string>& args, const fs::path& folder) {
+// Starts /bin/sh with `args` in `folder`; in a process group of its own
+// (whose id is the returned pid) when `ownGroup`.
+int Spawn(const std::vector<std::string>& args, const fs::path& folder, bool ownGroup) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  if (ownGroup) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  }
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::system_error(rc, std::generic_category(), "Cannot start " + args.back());
   return pid;
@@ -120,7 +130,7 @@ StartedCommand::~StartedCommand() {
 StartedCommand StartedCommand::Start(const fs::path& file) {
   if (!fs::is_regular_file(file)) throw std::runtime_error("Cannot start " + file.string() + ": no such command file");
   StartedCommand started;
-  started.pid_ = Spawn({"sh", file.string()}, file.parent_path());
+  started.pid_ = Spawn({"sh", file.string()}, file.parent_path(), true);
   return started;
 }
 
@@ -128,7 +138,7 @@ void StartedCommand::StartDetached(const fs::path& file) {
   if (!fs::is_regular_file(file)) throw std::runtime_error("Cannot start " + file.string() + ": no such command file");
   // The inner shell puts the command file in the background and ends at
   // once, so the command runs on its own and leaves no child behind.
-  const int pid = Spawn({"sh", "-c", "sh \"$0\" </dev/null & exit 0", file.string()}, file.parent_path());
+  const int pid = Spawn({"sh", "-c", "sh \"$0\" </dev/null & exit 0", file.string()}, file.parent_path(), false);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -143,6 +153,21 @@ bool StartedCommand::HasEnded() {
   return true;
 }
 
+void StartedCommand::End() {
+  if (pid_ <= 0) return;
+  const pid_t group = pid_;
+  ::kill(-group, SIGTERM);
+  for (int i = 0; i < 200 && !HasEnded(); ++i) ::usleep(10000);
+  // The group's other processes, and a leader that did not end, are killed.
+  ::kill(-group, SIGKILL);
+  if (pid_ > 0) {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+}
+
 FlagWait WaitForFlagFile(const fs::path& folder, StartedCommand& command, CompareUser& user,
                          std::chrono::milliseconds pause) {
   for (;;) {
@@ -155,6 +180,12 @@ FlagWait WaitForFlagFile(const fs::path& folder, StartedCommand& command, Compar
 }
 
 void RunCompare(Module1& m, CompareUser& user, const CompareSettings& settings) {
+  if (m.CompareOffload && !m.CompareOffload->HasEnded()) {
+    m.messages.Show("The offload of the previous Compare is still running.  Start the next Compare when it has ended.",
+                    "", Icon::Information);
+    return;
+  }
+  m.CompareOffload.reset();
   ReadRegionalSettings(m);
   const std::string idAnswer = user.Ask(kModeCompare, "What is the Transaction id ?");
   if (idAnswer.empty()) return;
@@ -177,20 +208,25 @@ void RunCompare(Module1& m, CompareUser& user, const CompareSettings& settings) 
   cadodb sources;
   sources.DsName = kVerificationDataSource;
   sources.DBName = verification;
-  sources.AddTempODBCDsn(m.messages);
+  // A name left registered by an earlier Compare would stand for another
+  // database: a registration that failed ends Compare here.
+  if (!sources.AddTempODBCDsn(m.messages)) return;
   sources.DsName = kCaptureDataSourceForCompare;
   sources.DBName = capture;
-  sources.AddTempODBCDsn(m.messages);
+  if (!sources.AddTempODBCDsn(m.messages)) return;
 
   const fs::path& folder = settings.batchFolder;
   try {
     DeleteTxtFiles(folder);
     WriteOffloadParameters(folder, id, date, kVerificationDataSource);
-    StartedCommand offload = StartedCommand::Start(folder / kOffloadCommandFile);
-    const FlagWait waited = WaitForFlagFile(folder, offload, user, settings.pause);
+    auto offload = std::make_shared<StartedCommand>(StartedCommand::Start(folder / kOffloadCommandFile));
+    const FlagWait waited = WaitForFlagFile(folder, *offload, user, settings.pause);
+    if (waited == FlagWait::Cancelled) offload->End();
     user.WaitEnded();
     switch (waited) {
       case FlagWait::Found:
+        // The conversion goes on after the flag.
+        m.CompareOffload = offload;
         break;
       case FlagWait::EndedWithoutFlag:
         m.messages.Show("The offload of notice " + id +

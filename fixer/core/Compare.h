@@ -57,7 +57,11 @@ std::filesystem::path DefaultBatchFolder();
 
 // Tools > Compare, every step: the questions, the two databases, the data
 // sources, the offload and its wait, the verification.  Every outcome is
-// told through the state's messages.
+// told through the state's messages.  A data source that cannot be
+// registered stops it before anything is written or started; a cancelled
+// wait ends the offload's command; and while the command of the previous
+// Compare still runs (its conversion goes on after the flag), a new Compare
+// is refused, so that no old offload can write the flag of a new one.
 void RunCompare(Module1& m, CompareUser& user, const CompareSettings& settings);
 
 // The steps one by one, for the window and the tests.
@@ -85,13 +89,17 @@ class StartedCommand {
   StartedCommand(StartedCommand&& other) noexcept;
   StartedCommand& operator=(StartedCommand&& other) noexcept;
   ~StartedCommand();
-  // Starts `file` with /bin/sh in its folder; raises an error when it
-  // cannot be started.
+  // Starts `file` with /bin/sh in its folder, in a process group of its own
+  // (the programs it runs are in it too); raises an error when it cannot be
+  // started.
   static StartedCommand Start(const std::filesystem::path& file);
   // Starts `file` without keeping it: it runs on after the tool has ended.
   static void StartDetached(const std::filesystem::path& file);
   // Whether the command has ended (its status is collected once).
   bool HasEnded();
+  // Ends the command and every process of its group (asked to end, then
+  // killed when it has not after two seconds) and collects its status.
+  void End();
 
  private:
   int pid_ = -1;

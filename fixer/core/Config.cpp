@@ -15,7 +15,9 @@ namespace fixer {
 
 namespace {
 
-constexpr std::size_t kIniBuffer = 200;
+// Texts of "QM_SOFT.ini" are paths, taken whole: a path cut short would name
+// another file.
+constexpr std::size_t kWholeValue = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kIntlBuffer = 10;
 constexpr std::size_t kUserBuffer = 20;
 
@@ -29,11 +31,11 @@ std::string ProfileString(const char* file, std::string_view section, std::strin
 }
 
 // An integer key read as the profile services read one: an optional sign and
-// the decimal digits that follow it; anything else, and a value that does
-// not fit the variable, gives the default.
+// the decimal digits that follow it; anything else, and a value that does not
+// fit the variable, gives the default.
 template <typename Int>
 Int ProfileInt(std::string_view section, std::string_view key) {
-  const std::string text = ProfileString(kToolProfile, section, key, kIniBuffer);
+  const std::string text = ProfileString(kToolProfile, section, key, kWholeValue);
   long long value = 0;
   const char* first = text.data();
   const char* last = text.data() + text.size();
@@ -57,15 +59,27 @@ void ReadCurDatabase(Module1& m) {
   if (!name.empty()) m.DatabaseName = std::move(name);
 }
 
-void ReadNtcId(Module1& m) {
+bool ReadNtcId(Module1& m) {
   m.NtcIdFilter = 0;
-  m.NtcIdFilter = ProfileInt<std::int32_t>("MVTFIXV7", "Ntc_id");
+  const std::string text = ReadIniString("Ntc_id", "MVTFIXV7");
+  if (text.empty()) return true;
+  // Decimal digits only, with an optional "+": a sign, another character or
+  // a number beyond 32 bits is no notice id, and reading it as another
+  // number (or as 0, the whole database) would repair notices not asked for.
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (*first == '+') ++first;
+  std::int32_t id = 0;
+  const auto [end, ec] = std::from_chars(first, last, id);
+  if (ec != std::errc() || end != last || first == last || *first == '-') return false;
+  m.NtcIdFilter = id;
+  return true;
 }
 
 void ReadDataLevel(Module1& m) { m.DataLevel = ProfileInt<std::int16_t>("GLOBAL", "DataLevel"); }
 
 std::string ReadIniString(std::string_view key, std::string_view section) {
-  return ProfileString(kToolProfile, section.empty() ? "ZenFile" : section, key, kIniBuffer);
+  return ProfileString(kToolProfile, section.empty() ? "ZenFile" : section, key, kWholeValue);
 }
 
 void ReadRegionalSettings(Module1& m) {

@@ -3,8 +3,8 @@
 // Windows profile "WIN.INI", and the operator's name.
 //
 // The tool only reads these.  A missing profile or key gives the key's
-// default (empty text, 0).  Texts of "QM_SOFT.ini" are read into a buffer of
-// 200 characters (at most 199 are seen), those of "WIN.INI" into one of 10.
+// default (empty text, 0).  Texts of "QM_SOFT.ini" are read whole (they are
+// paths), those of "WIN.INI" into a buffer of 10 characters.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,9 @@ bool ReadCommandLine(Module1& m, std::string_view commandLine);
 // "CurDatabase" of "MVTFIXV7" into DatabaseName, only when it is not empty.
 void ReadCurDatabase(Module1& m);
 // "Ntc_id" of "MVTFIXV7" into NtcIdFilter (0 first, and when missing).
-void ReadNtcId(Module1& m);
+// False, with NtcIdFilter 0, when the key holds anything but a notice id
+// (decimal digits, at most 2147483647).
+bool ReadNtcId(Module1& m);
 // "DataLevel" of "GLOBAL" into DataLevel.
 void ReadDataLevel(Module1& m);
 // The value of `key` in `section` of "QM_SOFT.ini"; empty when missing.  An

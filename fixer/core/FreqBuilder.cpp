@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "fixer/core/Module1.h"
@@ -105,6 +106,8 @@ struct FreqRow {
 std::ofstream& FreqLog(Module1& m) {
   if (m.LogFileNo != kLogOpen) {
     m.LogFileNo = kLogOpen;
+    std::error_code ec;  // a folder that cannot be made fails the open below
+    std::filesystem::create_directories(std::filesystem::path(FreqLogPath()).parent_path(), ec);
     m.FreqLog.open(FreqLogPath(), std::ios::out | std::ios::trunc | std::ios::binary);
   }
   if (!m.FreqLog.is_open() || !m.FreqLog.good()) throw FreqLogError();

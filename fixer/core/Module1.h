@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "fixer/core/cadodb.h"
 #include "fixer/core/Messages.h"
 
 namespace fixer {
+
+class StartedCommand;
 
 // The two server data sources, recognised by these exact names; any other
 // database name is the path of a notice file.
@@ -56,6 +59,9 @@ struct Module1 {
   std::ofstream FreqLog;
   // Empty or " Potential Pattern Errors ", appended to the history text.
   std::string PatternErrorText;
+  // The offload-and-convert command of the last Compare, while it may still
+  // run; a new Compare waits for its end.
+  std::shared_ptr<StartedCommand> CompareOffload;
 };
 
 }  // namespace fixer

@@ -17,6 +17,8 @@ namespace fixer {
 namespace {
 
 constexpr const char* kReadOnlyText = "Database is readonly.  MVTFixdb cannot update a readonly database.";
+constexpr const char* kLockedText =
+    "Database is locked: another program is updating it.  MVTFixdb cannot update it now.";
 constexpr const char* kOldVersionText = "This database is an old version.  Please use MVTfixV7 for Version 7 only.";
 constexpr const char* kTemplateSchema = "v6template";
 
@@ -39,12 +41,16 @@ cadodb SourceConnection(const std::string& name, const std::string& user) {
   return c;
 }
 
-// The tool has no database open after a failed opening.
-Opened NotOpened(Module1& m) {
-  ShowRepairError(m.messages);
+void CloseDatabase(Module1& m) {
   m.MainConnection = cadodb();
   m.FreqConnection = cadodb();
   m.DatabaseName.clear();
+}
+
+// The tool has no database open after a failed opening.
+Opened NotOpened(Module1& m) {
+  ShowRepairError(m.messages);
+  CloseDatabase(m);
   return Opened::No;
 }
 
@@ -156,11 +162,22 @@ void CopyV6Tables(soci::session& sql) {
 }  // namespace
 
 Opened OpenAccessDatabase(Module1& m, const RepairServices& repairs) {
+  // The version is the file's own or none: never the one of the database
+  // opened before.
+  m.SchemaVersion = 0;
+  m.SchemaVersionSub = 0;
   try {
     m.MainConnection = FileConnection(m.DatabaseName);
     m.FreqConnection = FileConnection(m.DatabaseName);
   } catch (...) {
     return NotOpened(m);
+  }
+  // A file that another program is writing would make every statement wait
+  // for it: it is refused at once, before anything else reads or writes it.
+  if (m.MainConnection.TestWrite() == Writability::Locked) {
+    m.messages.Show(kLockedText, "", Icon::Critical);
+    CloseDatabase(m);
+    return Opened::No;
   }
   m.ReadOnlyFlag = repairs.IsDatabaseReadOnly(m);
   if (m.ReadOnlyFlag == -1) {

@@ -14,7 +14,13 @@ StartResult StartUp(Module1& m, std::string_view commandLine, const RepairServic
   m.NtcIdFilter = 0;
   if (hasCommandLine) {
     ReadCurDatabase(m);
-    ReadNtcId(m);
+    if (!ReadNtcId(m)) {
+      m.messages.Show("The Ntc_id of QM_SOFT.ini, \"" + ReadIniString("Ntc_id", "MVTFIXV7") +
+                          "\", is not a notice id (0 to 2147483647).  Nothing was repaired.",
+                      "", Icon::Critical);
+      r.exitStatus = kExitNoDatabase;
+      return r;
+    }
     Opened opened = Opened::Yes;
     if (!IsServerDataSourceName(m.DatabaseName)) {
       if (m.DatabaseName.empty()) {

@@ -19,7 +19,8 @@ struct RepairServices;
 // Exit statuses of a run that ends without the window.
 enum ExitStatus : int {
   kExitDone = 0,          // the Fix ran (repairs may have reported failures)
-  kExitNoDatabase = 2,    // "CurDatabase" names none, or a server source without "Ntc_id"
+  kExitNoDatabase = 2,    // "CurDatabase" names none, a server source without "Ntc_id",
+                          // or "Ntc_id" is not a notice id
   kExitOpenFailed = 3,    // the database could not be opened
   kExitFixRefused = 4,    // a pre-check of the Fix refused the run (read-only, reference data)
 };

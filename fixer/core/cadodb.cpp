@@ -2,6 +2,12 @@
 
 #include <odbcinst.h>
 
+// SOCI includes sqlite3.h inside its namespace sqlite_api.
+#include <soci/postgresql/soci-postgresql.h>
+#include <soci/sqlite3/soci-sqlite3.h>
+
+#include <vector>
+
 #include "fixer/core/Messages.h"
 #include "kovacls/DataSource.h"
 #include "kovacls/Engine.h"
@@ -24,6 +30,63 @@ bool HasControl(std::string_view text) {
   return false;
 }
 
+// The write of the test: every version row set to its own value.  It is a
+// write statement for the engine also when the table has no row.
+constexpr const char* kTestWrite = "UPDATE mvt_ooak SET version_no = version_no";
+
+// On SQLite the lock is taken without the session's busy wait, and the write
+// is undone by a savepoint, so that a transaction the caller holds stays as
+// it was.
+Writability SqliteWriteTest(soci::session& sql) {
+  sqlite_api::sqlite3* db = static_cast<soci::sqlite3_session_backend*>(sql.get_backend())->conn_;
+  if (sqlite_api::sqlite3_db_readonly(db, "main") == 1) return Writability::ReadOnly;
+  int waitMs = 0;
+  sql << "PRAGMA busy_timeout", soci::into(waitMs);
+  sqlite_api::sqlite3_busy_timeout(db, 0);
+  Writability found = Writability::Writable;
+  bool opened = false;
+  try {
+    sql << "SAVEPOINT mvtfix_write_test";
+    opened = true;
+    sql << kTestWrite;
+  } catch (...) {
+    const int code = sqlite_api::sqlite3_extended_errcode(db) & 0xff;
+    found = code == SQLITE_BUSY || code == SQLITE_LOCKED ? Writability::Locked : Writability::ReadOnly;
+  }
+  if (opened) {
+    try {
+      sql << "ROLLBACK TO mvtfix_write_test";
+      sql << "RELEASE mvtfix_write_test";
+    } catch (...) {
+      found = Writability::ReadOnly;
+    }
+  }
+  sqlite_api::sqlite3_busy_timeout(db, waitMs);
+  return found;
+}
+
+// On PostgreSQL another transaction's row lock is waited for a moment only.
+Writability PostgresWriteTest(soci::session& sql) {
+  try {
+    soci::transaction tr(sql);
+    sql << "SET LOCAL lock_timeout = 200";
+    sql << kTestWrite;
+    tr.rollback();
+    return Writability::Writable;
+  } catch (const soci::postgresql_soci_error& e) {
+    return e.sqlstate() == "55P03" ? Writability::Locked : Writability::ReadOnly;
+  }
+}
+
+// The database path that the registry holds for `dsn`; a value that does not
+// fit the buffer comes back cut, and so differs from what was written.
+std::string RegisteredDatabase(const std::string& dsn) {
+  std::vector<char> buf(8192);
+  const int n = SQLGetPrivateProfileString(dsn.c_str(), "Database", "", buf.data(), static_cast<int>(buf.size()),
+                                           "odbc.ini");
+  return n > 0 ? std::string(buf.data()) : std::string();
+}
+
 }  // namespace
 
 bool RegistryNameAllowed(std::string_view name) {
@@ -32,8 +95,7 @@ bool RegistryNameAllowed(std::string_view name) {
 }
 
 bool RegistryValueAllowed(std::string_view value) {
-  return !value.empty() && !HasControl(value) && value.find_first_of("[];") == std::string_view::npos &&
-         value.front() != ' ' && value.back() != ' ';
+  return !value.empty() && !HasControl(value);
 }
 
 cadodb::~cadodb() = default;
@@ -63,14 +125,25 @@ bool cadodb::AddTempODBCDsn(Messages& messages) {
     return false;
   }
   if (DsName.empty()) DsName = kDefaultTempDsn;
-  // A name or a path that could end an entry or open another one in the
-  // registry is refused, not written.
+  // A name that could end an entry or open another one in the registry is
+  // refused, not written; the path is good only when the registry gives it
+  // back whole, so that no other database ever stands under the name.
   const bool ok = RegistryNameAllowed(DsName) && RegistryValueAllowed(DBName) &&
                   SQLWriteDSNToIni(DsName.c_str(), kFileDriver) &&
                   SQLWritePrivateProfileString(DsName.c_str(), "Description", "Temporary DSN", "odbc.ini") &&
-                  SQLWritePrivateProfileString(DsName.c_str(), "Database", DBName.c_str(), "odbc.ini");
+                  SQLWritePrivateProfileString(DsName.c_str(), "Database", DBName.c_str(), "odbc.ini") &&
+                  RegisteredDatabase(DsName) == DBName;
   if (!ok) messages.Show("Create Temp DSN Failed", "", Icon::None);
   return ok;
+}
+
+Writability cadodb::TestWrite() {
+  try {
+    soci::session& sql = Cn();
+    return sql.get_backend_name() == "sqlite3" ? SqliteWriteTest(sql) : PostgresWriteTest(sql);
+  } catch (...) {
+    return Writability::ReadOnly;
+  }
 }
 
 soci::session& cadodb::Cn() {

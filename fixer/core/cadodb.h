@@ -18,11 +18,22 @@ namespace fixer {
 
 class Messages;
 
-// Whether a text may stand as a data-source name, or as a value, in the
-// registry: no control character, none of the registry's delimiters, no
-// blank at either end (the registry would drop it).
+// Whether a text may stand as a data-source name in the registry: no control
+// character, none of the registry's delimiters, no blank at either end (the
+// registry would drop it).
 bool RegistryNameAllowed(std::string_view name);
+// Whether a text may stand as a value (a database path) in the registry: any
+// text without a control character.  A registration is good only when the
+// registry gives the value back as it was written.
 bool RegistryValueAllowed(std::string_view value);
+
+// What a write to the open database finds, tried in a transaction that is
+// rolled back at once.
+enum class Writability {
+  Writable,  // the write went through (and was undone)
+  ReadOnly,  // the engine refused it: a read-only file or session, no version table
+  Locked,    // another writer holds the database now
+};
 
 class cadodb {
  public:
@@ -51,6 +62,13 @@ class cadodb {
   // `messages` ("Unable to create temp DSN:  Database name is missing.",
   // "Create Temp DSN Failed") and returns whether it registered.
   bool AddTempODBCDsn(Messages& messages);
+
+  // Tries a real write: the version table's rows updated to their own values
+  // (a write statement also when the table is empty), in a transaction that
+  // is rolled back.  A database that the engine itself marks read-only is
+  // not written to at all.  Another writer's lock is not waited for: it is
+  // found at once.  Raises nothing; no session counts as read-only.
+  Writability TestWrite();
 
   // Whether a session is open.
   bool IsOpen() const { return sql_ != nullptr; }

@@ -19,4 +19,16 @@ void QtMessages::Show(std::string_view text, std::string_view caption, Icon icon
   box.exec();
 }
 
+void StartMessages::Show(std::string_view text, std::string_view caption, Icon icon) {
+  if (useBoxes_)
+    boxes_.Show(text, caption, icon);
+  else
+    stderr_.Show(text, caption, icon);
+}
+
+void StartMessages::UseBoxes(QWidget* window) {
+  boxes_.SetParent(window);
+  useBoxes_ = true;
+}
+
 }  // namespace fixer

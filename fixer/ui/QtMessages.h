@@ -18,4 +18,21 @@ class QtMessages : public Messages {
   QPointer<QWidget> parent_;
 };
 
+// The messages of a process run: standard error until the window's toolkit
+// runs, message boxes from then on.  The modes with a window (interactive and
+// active) start the toolkit before the start-up, so that the user sees its
+// messages (a missing database, a read-only one, a failed opening); the
+// automatic run never does.
+class StartMessages : public Messages {
+ public:
+  void Show(std::string_view text, std::string_view caption, Icon icon) override;
+  // Message boxes from now on, owned by `window` (none: boxes of their own).
+  void UseBoxes(QWidget* window);
+
+ private:
+  StderrMessages stderr_;
+  QtMessages boxes_;
+  bool useBoxes_ = false;
+};
+
 }  // namespace fixer

@@ -94,7 +94,12 @@ frmMain::frmMain(Module1& m, const RepairServices& repairs, QWidget* parent)
   connect(clear, &QPushButton::clicked, this, &frmMain::ClearDefaultselection);
   // Exit ends the process at once: the window is not unloaded, so its
   // settings are not written.
-  connect(exitButton, &QPushButton::clicked, this, [] { QApplication::exit(0); });
+  // A Compare waiting for its offload is cancelled first (its offload is
+  // ended), so that the tool does not go on into the verification.
+  connect(exitButton, &QPushButton::clicked, this, [this] {
+    waitCancelled_ = true;
+    QApplication::exit(0);
+  });
 
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {fixButton_, selectAll, clear, exitButton}) buttons->addWidget(b);
@@ -192,16 +197,21 @@ void frmMain::AddPageNumbers() {
 }
 
 void frmMain::ShowHelp() {
-  const QString help = QString::fromStdString(profile::QmSoftFolder("system32")) + "mendora.chm";
+  const QString help = HelpFile();
   // The desktop's opener may accept a file that is not there, so a missing
   // help file is told as one that could not be opened.
-  if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+  const auto open = [this](const QString& file) {
+    return openFile ? openFile(file) : QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  };
+  if (!QFileInfo::exists(help) || !open(help))
     m_.messages.Show(
         "Help not available.\nThe Help Viewer requires that Microsoft Internet Explorer (version 3.02 or later) be "
         "set up on the user's computer.\nIt is not required that Internet Explorer be used as the system's default "
         "browser.",
         "", Icon::Critical);
 }
+
+QString frmMain::HelpFile() { return QString::fromStdString(profile::QmSoftFolder("system32") + "/mendora.chm"); }
 
 std::string frmMain::Ask(std::string_view mode, std::string_view question) {
   if (ask) return ask(mode, question);
@@ -234,12 +244,14 @@ bool frmMain::Pause(std::chrono::milliseconds interval) {
     connect(wait_, &QProgressDialog::canceled, this, [this] { waitCancelled_ = true; });
     wait_->show();
   }
+  if (waitCancelled_) return false;
   QEventLoop loop;
   QTimer::singleShot(interval, &loop, &QEventLoop::quit);
   connect(wait_, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-  loop.exec();
-  const bool goOn = !waitCancelled_;
-  return goOn;
+  // A loop that the application's end refuses returns at once, without its
+  // pause: the wait is over then, as after a Cancel.
+  if (loop.exec() != 0) waitCancelled_ = true;
+  return !waitCancelled_;
 }
 
 void frmMain::WaitEnded() {
@@ -251,6 +263,8 @@ void frmMain::WaitEnded() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+  // Closing the window during a Compare wait cancels it.
+  if (busy_) waitCancelled_ = true;
   if (!isMinimized()) {
     QSettings settings;
     settings.beginGroup("Settings");

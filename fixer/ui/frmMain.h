@@ -6,7 +6,8 @@
 // database, page numbering and Compare all run in fixer/core, and every
 // message comes back through the core's message interface.  While a Compare
 // waits for the offload, the window keeps handling its events, but no second
-// Compare, Fix or page numbering starts.
+// Compare, Fix or page numbering starts; Exit or closing the window then
+// cancels the wait.
 #pragma once
 
 #include <QMainWindow>
@@ -49,6 +50,8 @@ class frmMain : public QMainWindow, private CompareUser {
   void Compare();
   void AddPageNumbers();
   void ShowHelp();
+  // The help file: $QM_SOFT_HOME/system32/mendora.chm.
+  static QString HelpFile();
   // Whether a Compare is waiting for its offload.
   bool Busy() const { return busy_; }
 
@@ -56,6 +59,8 @@ class frmMain : public QMainWindow, private CompareUser {
   // for callers without a user; unset, the real dialogs are shown.
   std::function<QString(const QString& title, const QString& filter)> chooseFile;
   std::function<std::string(std::string_view mode, std::string_view question)> ask;
+  // The desktop's opener of a file (the help file); true when it opened.
+  std::function<bool(const QString& file)> openFile;
   CompareSettings compareSettings;
 
  protected:

@@ -7,11 +7,13 @@
 //                         ends, with no window; messages go to standard error
 //
 // The automatic run needs no display: the window's toolkit is started only
-// when the window is shown.
+// in the modes that show the window, and there before the start-up, so that
+// its messages are message boxes.
 #include <QApplication>
+#include <memory>
 #include <string>
 
-#include "fixer/core/Messages.h"
+#include "fixer/core/Config.h"
 #include "fixer/core/Module1.h"
 #include "fixer/core/RepairServices.h"
 #include "fixer/core/Startup.h"
@@ -29,44 +31,28 @@ std::string CommandLine(int argc, char** argv) {
   return line;
 }
 
-// Messages go to standard error until the window is there, then into its
-// message boxes.
-class StartMessages : public fixer::Messages {
- public:
-  void Show(std::string_view text, std::string_view caption, fixer::Icon icon) override {
-    if (window_ != nullptr)
-      boxes_.Show(text, caption, icon);
-    else
-      stderr_.Show(text, caption, icon);
-  }
-  void UseWindow(QWidget* window) {
-    boxes_.SetParent(window);
-    window_ = window;
-  }
-
- private:
-  fixer::StderrMessages stderr_;
-  fixer::QtMessages boxes_;
-  QWidget* window_ = nullptr;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string commandLine = CommandLine(argc, argv);
-  StartMessages messages;
+  fixer::StartMessages messages;
   fixer::Module1 m(messages);
+  const bool withWindow = !fixer::ReadCommandLine(m, commandLine) || m.ActiveMode;
+  std::unique_ptr<QApplication> app;
+  if (withWindow) {
+    app = std::make_unique<QApplication>(argc, argv);
+    QApplication::setOrganizationName("qm_soft");
+    QApplication::setApplicationName("MVTFixV7");
+    messages.UseBoxes(nullptr);
+  }
   const fixer::RepairServices& repairs = fixer::CatalogueRepairs();
   const fixer::StartResult start = fixer::StartUp(m, commandLine, repairs);
   if (!start.showWindow) return start.exitStatus;
 
-  QApplication app(argc, argv);
-  QApplication::setOrganizationName("qm_soft");
-  QApplication::setApplicationName("MVTFixV7");
   fixer::frmMain window(m, repairs);
-  messages.UseWindow(&window);
+  messages.UseBoxes(&window);
   window.SetStatusText(QString::fromStdString(start.statusText));
   if (start.clearBoxes) window.ClearDefaultselection();
   window.show();
-  return app.exec();
+  return app->exec();
 }

@@ -5,6 +5,7 @@
 
 #include <odbcinst.h>
 
+#include "ddl/Ddl.h"
 #include "fixer/core/Opening.h"
 #include "kovacls/Engine.h"
 
@@ -52,6 +53,20 @@ std::string MakeReferenceFile(const std::string& dir) {
   const std::string path = dir + "/reference.db";
   kovacls::detail::ConnectSqlite(path, false, true);
   return path;
+}
+
+void MakeNoticeFile(const std::string& path, int version) {
+  auto sql = kovacls::detail::ConnectSqlite(path, false, true);
+  schema::CreateSchema(*sql, schema::Engine::SQLite);
+  if (version != 0) *sql << "INSERT INTO mvt_ooak (version_no, version_no_sub) VALUES (:v, 0)", soci::use(version);
+}
+
+void MarkReadOnlyForTheEngine(const std::string& path) {
+  // Byte 18 of the header is the file format's write version (1 or 2).
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(18);
+  f.put(3);
+  if (!f) throw std::runtime_error("cannot mark " + path + " read-only");
 }
 
 void FixerDb::SetUp() {

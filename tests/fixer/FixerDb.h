@@ -44,6 +44,13 @@ class ToolFolders {
 
 // A reference database file (an empty SQLite file) in `dir`.
 std::string MakeReferenceFile(const std::string& dir);
+// A new notice file at `path`: the schema, and a version row (version, 0)
+// when `version` is not 0.
+void MakeNoticeFile(const std::string& path, int version = 0);
+// Makes a SQLite file read-only for the engine itself, whoever opens it (root
+// too): its header names a write format beyond the engine's, so the engine
+// reads the file and refuses every write.
+void MarkReadOnlyForTheEngine(const std::string& path);
 
 // A notice database opened as the tool opens it: a SQLite file as a notice
 // file, a PostgreSQL database through the server data source "QXRD-ING".

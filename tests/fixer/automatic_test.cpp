@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,17 +22,22 @@ struct ToolRun {
   std::string err;
 };
 
-// Runs the tool with these arguments, its standard error caught.
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& dir) {
+// Runs the tool with these arguments, its standard error caught; behind
+// `runAs` (a command that runs the rest as another user) when it is given.
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& dir,
+                const std::vector<std::string>& runAs = {}) {
   const std::string errFile = dir + "/stderr.txt";
+  std::vector<std::string> line = runAs;
+  line.push_back(MVTFIXV7);
+  line.insert(line.end(), args.begin(), args.end());
   const pid_t pid = fork();
   if (pid == 0) {
     const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, 2);
-    std::vector<char*> argv{const_cast<char*>(MVTFIXV7)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    std::vector<char*> argv;
+    for (const std::string& a : line) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(MVTFIXV7, argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;
@@ -95,6 +101,10 @@ TEST_F(Automatic, EachWayOfNotRunningHasItsStatusAndMessage) {
       {"[MVTFIXV7]\nCurDatabase=" + file_ + "\n", {"auto"}, 4, "Cannot find astrobase in the qm_soft ini file"},
       {"[MVTFIXV7]\nCurDatabase=" + file_ + "\n[GLOBAL]\nAstroBase=" + dir_.Path() + "/none.db\n", {"auto"}, 4,
        "Problem opening the space reference database."},
+      {"[MVTFIXV7]\nCurDatabase=" + file_ + "\nNtc_id=-5\n[GLOBAL]\nAstroBase=" + reference_ + "\n", {"auto"}, 2,
+       "is not a notice id"},
+      {"[MVTFIXV7]\nCurDatabase=" + file_ + "\nNtc_id=4294967297\n[GLOBAL]\nAstroBase=" + reference_ + "\n", {"auto"},
+       2, "is not a notice id"},
   };
   for (const Case& c : cases) {
     folders_.WriteProfile(c.profile);
@@ -118,6 +128,64 @@ TEST_F(Automatic, AFileThatCannotBeUpdatedIsReportedTwiceAndNotRepaired) {
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM history"), std::vector<std::string>{"0"});
   EXPECT_NE(r.err.find("Database is readonly.  MVTFixdb cannot update a readonly database."), std::string::npos);
   EXPECT_NE(r.err.find("MVTFixdb cannot fix a readonly database. "), std::string::npos);
+}
+
+TEST_F(Automatic, ADatabasePathLongerThan199CharactersIsRepairedWholeAndNotAsItsCutName) {
+  const std::string whole = dir_.Path() + "/" + std::string(230, 'n') + ".db";
+  const std::string cut = whole.substr(0, 199);
+  std::filesystem::copy_file(file_, whole);
+  std::filesystem::copy_file(file_, cut);
+  folders_.WriteProfile("[MVTFIXV7]\nCurDatabase=" + whole + "\n[GLOBAL]\nAstroBase=" + reference_ + "\n");
+  const ToolRun r = RunTool({"auto"}, dir_.Path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(kovatest::RowsAsText(*kovacls::detail::ConnectSqlite(whole, true, false), "SELECT COUNT(*) FROM history"),
+            std::vector<std::string>{"2"});
+  EXPECT_EQ(kovatest::RowsAsText(*kovacls::detail::ConnectSqlite(cut, true, false), "SELECT COUNT(*) FROM history"),
+            std::vector<std::string>{"0"});
+}
+
+TEST_F(Automatic, AFileAnotherProgramIsWritingIsReportedAtOnceAndNotRepaired) {
+  folders_.WriteProfile("[MVTFIXV7]\nCurDatabase=" + file_ + "\n[GLOBAL]\nAstroBase=" + reference_ + "\n");
+  auto writer = kovacls::detail::ConnectSqlite(file_, false, false);
+  *writer << "BEGIN IMMEDIATE";
+  const auto start = std::chrono::steady_clock::now();
+  const ToolRun r = RunTool({"auto"}, dir_.Path());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  *writer << "ROLLBACK";
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.err, "Database is locked: another program is updating it.  MVTFixdb cannot update it now.\n");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM history"), std::vector<std::string>{"0"});
+}
+
+// A file its user may only read, opened by a user who is not root (root
+// writes whatever the file's mode says, so the case runs as "nobody" then).
+TEST_F(Automatic, AFileTheUserMayOnlyReadIsRefusedAndNotRepaired) {
+  std::vector<std::string> runAs;
+  if (::geteuid() == 0) {
+    if (::access("/usr/sbin/runuser", X_OK) != 0) GTEST_SKIP() << "root without runuser: no user who may only read";
+    runAs = {"/usr/sbin/runuser", "-u", "nobody", "--"};
+    namespace fs = std::filesystem;
+    const std::string toolFolders = fs::path(folders_.Windows()).parent_path().string();
+    for (const std::string& p : {dir_.Path(), toolFolders, folders_.Windows()})
+      fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(reference_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  }
+  // An empty version table, as every new database has, does not make it writable.
+  kovacls::detail::ConnectSqlite(file_, false, false)->once << "DELETE FROM mvt_ooak";
+  folders_.WriteProfile("[MVTFIXV7]\nCurDatabase=" + file_ + "\n[GLOBAL]\nAstroBase=" + reference_ + "\n");
+  std::filesystem::permissions(folders_.Windows() + "/QM_SOFT.ini",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::others_read);
+  std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                          std::filesystem::perms::others_read);
+  const ToolRun r = RunTool({"auto"}, dir_.Path(), runAs);
+  std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_EQ(r.err,
+            "Database is readonly.  MVTFixdb cannot update a readonly database.\n"
+            "MVTFixdb cannot fix a readonly database. \n");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM history"), std::vector<std::string>{"0"});
 }
 
 }  // namespace

@@ -64,29 +64,51 @@ TEST(Profile, AMissingFileOrKeyGivesTheDefaultsAndKeepsTheDatabaseName) {
   EXPECT_EQ(m.DatabaseName, "kept");
 }
 
-TEST(Profile, NumbersAreReadAsTheProfileServicesReadThem) {
+TEST(Profile, ANoticeIdIsDecimalDigitsThatFit32BitsAndAnythingElseIsRefused) {
   struct Case {
     const char* value;
+    bool accepted;
     int ntcId;
-  } cases[] = {{"42", 42}, {"+7", 7}, {"-3", -3}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"99999999999", 0}};
+  } cases[] = {{"42", true, 42},          {"+7", true, 7},           {"", true, 0},
+               {"0", true, 0},            {"2147483647", true, 2147483647},
+               {"-5", false, 0},          {"4294967297", false, 0},  {"2147483648", false, 0},
+               {"12abc", false, 0},       {"abc", false, 0},         {"+", false, 0},
+               {"+-5", false, 0},         {"99999999999", false, 0}};
   ToolFolders folders;
   for (const Case& c : cases) {
     folders.WriteProfile(std::string("[MVTFIXV7]\nNtc_id=") + c.value + "\n");
     RecordedMessages msgs;
     fixer::Module1 m(msgs);
-    fixer::ReadNtcId(m);
+    m.NtcIdFilter = 99;
+    EXPECT_EQ(fixer::ReadNtcId(m), c.accepted) << c.value;
     EXPECT_EQ(m.NtcIdFilter, c.ntcId) << c.value;
   }
 }
 
-TEST(Profile, ATextValueIsCutTo199Characters) {
+TEST(Profile, ALevelIsReadAsTheProfileServicesReadANumber) {
+  struct Case {
+    const char* value;
+    int level;
+  } cases[] = {{"-1", -1}, {"+2", 2}, {"3x", 3}, {"x", 0}, {"40000", 0}};
   ToolFolders folders;
-  const std::string longName(250, 'x');
-  folders.WriteProfile("[MVTFIXV7]\nCurDatabase=" + longName + "\n");
+  for (const Case& c : cases) {
+    folders.WriteProfile(std::string("[GLOBAL]\nDataLevel=") + c.value + "\n");
+    RecordedMessages msgs;
+    fixer::Module1 m(msgs);
+    fixer::ReadDataLevel(m);
+    EXPECT_EQ(m.DataLevel, c.level) << c.value;
+  }
+}
+
+TEST(Profile, APathIsTakenWholeHoweverLong) {
+  ToolFolders folders;
+  const std::string longName = "/data/" + std::string(250, 'x') + ".db";
+  folders.WriteProfile("[MVTFIXV7]\nCurDatabase=" + longName + "\n[GLOBAL]\nAstroBase=" + longName + "\n");
   RecordedMessages msgs;
   fixer::Module1 m(msgs);
   fixer::ReadCurDatabase(m);
-  EXPECT_EQ(m.DatabaseName, std::string(199, 'x'));
+  EXPECT_EQ(m.DatabaseName, longName);
+  EXPECT_EQ(fixer::ReadIniString("AstroBase", "GLOBAL"), longName);
 }
 
 TEST(RegionalSettings, TheDateSeparatorIsSlashWhenTheProfileGivesNone) {

@@ -1,5 +1,6 @@
 // The tool's connections: a notice file, a data source of the registry, and
 // the temporary data sources registered for a file.
+#include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,32 @@ TEST_P(DataSourceConnection, AnUnknownDataSourceIsAnError) {
   EXPECT_FALSE(c.IsOpen());
 }
 
+TEST_P(DataSourceConnection, AWriteThatIsUndoneFindsTheDatabaseWritableReadOnlyOrLocked) {
+  const bool sqlite = GetParam() == schema::Engine::SQLite;
+  Exec("INSERT INTO mvt_ooak (version_no, version_no_sub) VALUES (7, 0)");
+  const auto open = [this] {
+    fixer::cadodb c;
+    c.DsName = db_->DataSource();
+    c.OpenIngresAdoConnection();
+    return c;
+  };
+  fixer::cadodb c = open();
+  EXPECT_EQ(c.TestWrite(), fixer::Writability::Writable);
+  // Another writer in the middle of its transaction, on the version row.
+  Exec(sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+  Exec("UPDATE mvt_ooak SET version_no_sub = 1");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(c.TestWrite(), fixer::Writability::Locked);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  Exec("ROLLBACK");
+  // A session the engine keeps from writing.
+  c.Cn() << (sqlite ? "PRAGMA query_only = 1" : "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+  EXPECT_EQ(c.TestWrite(), fixer::Writability::ReadOnly);
+  EXPECT_EQ(open().TestWrite(), fixer::Writability::Writable);
+  EXPECT_EQ(fixer::cadodb().TestWrite(), fixer::Writability::ReadOnly);  // no session
+  EXPECT_EQ(Rows("SELECT version_no, version_no_sub FROM mvt_ooak"), std::vector<std::string>{"7 0"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceConnection,
                          ::testing::Values(schema::Engine::SQLite, schema::Engine::PostgreSQL));
 
@@ -103,14 +130,26 @@ TEST_F(TempDataSource, WithoutAFileNameRegistersNothing) {
   EXPECT_FALSE(std::filesystem::exists(ini_));
 }
 
+TEST_F(TempDataSource, APathIsRegisteredWholeWhateverItHoldsButAControlCharacter) {
+  for (const std::string& file : {dir_.Path() + "/[capture].db", dir_.Path() + "/a;b.db",
+                                 dir_.Path() + "/x]y[z;w=v.db", dir_.Path() + "/a b #1.db"}) {
+    RecordedMessages msgs;
+    fixer::cadodb c;
+    c.DsName = "CMPQXRDB";
+    c.DBName = file;
+    EXPECT_TRUE(c.AddTempODBCDsn(msgs)) << file;
+    EXPECT_TRUE(msgs.shown.empty()) << file;
+    EXPECT_EQ(kovacls::LookUpDataSource("CMPQXRDB").database, file);
+  }
+}
+
 TEST_F(TempDataSource, ANameOrPathThatCouldBreakTheRegistryIsRefused) {
   struct Case {
     const char* name;
     std::string file;
   } cases[] = {
-      {"CMPVERIF", "/data/a\nDriver=evil"}, {"CMPVERIF", "/data/[x].db"}, {"CMPVERIF", "/data/a;b.db"},
-      {"CMP]X", "/data/a.db"},             {"CMP=X", "/data/a.db"},      {"CMP\tX", "/data/a.db"},
-      {"CMPVERIF", " /data/a.db"},
+      {"CMPVERIF", "/data/a\nDriver=evil"}, {"CMPVERIF", "/data/a\tb.db"}, {"CMP]X", "/data/a.db"},
+      {"CMP=X", "/data/a.db"},              {"CMP\tX", "/data/a.db"},
   };
   for (const Case& c : cases) {
     RecordedMessages msgs;

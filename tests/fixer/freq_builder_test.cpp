@@ -152,7 +152,10 @@ TEST_P(FreqBuilder, RS49BuildsPairsForReasonUAndBothWriteToOneLog) {
 }
 
 TEST_P(FreqBuilder, ALogThatCannotBeWrittenIsTheCallersFailure) {
-  std::filesystem::remove_all(std::filesystem::path(fixer::FreqLogPath()).parent_path());
+  // A file where the log's folder should be: the folder cannot be made.
+  const std::filesystem::path folder = std::filesystem::path(fixer::FreqLogPath()).parent_path();
+  std::filesystem::remove_all(folder);
+  std::ofstream(folder) << "no folder";
   EXPECT_ANY_THROW(fixer::BuildFreqForRS49(*m_));
   EXPECT_EQ(m_->LogFileNo, 3);
   EXPECT_ANY_THROW(fixer::BuildFreqForADVP(*m_));

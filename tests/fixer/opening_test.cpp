@@ -1,5 +1,6 @@
 // Opening a database: failures that leave no database open, the read-only
 // refusal, the version and its rules, and the upgrade of a version 5.0 file.
+#include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@ using fixertest::Critical;
 using fixertest::FixerDb;
 using fixertest::RecordedMessages;
 using fixertest::ToolFolders;
+
+constexpr const char* kReadOnlyText = "Database is readonly.  MVTFixdb cannot update a readonly database.";
+constexpr const char* kLockedText = "Database is locked: another program is updating it.  MVTFixdb cannot update it now.";
 
 fixer::RepairServices ReadOnlyAnswer(std::int16_t answer) {
   fixer::RepairServices s;
@@ -50,6 +54,64 @@ TEST(Opening, AnUnknownDataSourceIsReportedAndLeavesNoDatabaseOpen) {
   EXPECT_EQ(fixer::OpenIngresDatabase(m), fixer::Opened::No);
   EXPECT_EQ(msgs.shown.size(), 1u);
   EXPECT_TRUE(m.DatabaseName.empty());
+}
+
+// Every kind of notice file, with and without its version row, opened with
+// the catalogue's own read-only test.
+TEST(Opening, AFileIsWritableReadOnlyOrLockedWhateverItsVersionTableHolds) {
+  enum class Kind { Writable, ReadOnly, Locked };
+  struct Case {
+    int version;  // 0: an empty version table
+    Kind kind;
+    fixer::Opened opened;
+    std::int16_t readOnlyFlag;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {0, Kind::Writable, fixer::Opened::Yes, 0, {}},
+      {7, Kind::Writable, fixer::Opened::Yes, 0, {}},
+      {0, Kind::ReadOnly, fixer::Opened::Yes, -1, {Critical(kReadOnlyText)}},
+      {7, Kind::ReadOnly, fixer::Opened::Yes, -1, {Critical(kReadOnlyText)}},
+      {0, Kind::Locked, fixer::Opened::No, 0, {Critical(kLockedText)}},
+      {7, Kind::Locked, fixer::Opened::No, 0, {Critical(kLockedText)}},
+  };
+  ToolFolders folders;
+  kovatest::TempDir dir;
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string file = dir.Path() + "/notices" + std::to_string(++n) + ".db";
+    const std::string name = file + " version " + std::to_string(c.version);
+    fixertest::MakeNoticeFile(file, c.version);
+    if (c.kind == Kind::ReadOnly) fixertest::MarkReadOnlyForTheEngine(file);
+    // Another program in the middle of a write.
+    std::unique_ptr<soci::session> writer;
+    if (c.kind == Kind::Locked) {
+      writer = kovacls::detail::ConnectSqlite(file, false, false);
+      *writer << "BEGIN IMMEDIATE";
+      *writer << "INSERT INTO notice (ntc_id) VALUES (1)";
+    }
+    RecordedMessages msgs;
+    fixer::Module1 m(msgs);
+    m.DatabaseName = file;
+    m.SchemaVersion = 3;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(fixer::OpenAccessDatabase(m, fixer::CatalogueRepairs()), c.opened) << name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << name;  // no busy wait
+    EXPECT_EQ(msgs.shown, c.shown) << name;
+    EXPECT_EQ(m.ReadOnlyFlag, c.readOnlyFlag) << name;
+    // The version is read from a writable file only, and never kept from before.
+    EXPECT_EQ(m.SchemaVersion, c.kind == Kind::Writable ? c.version : 0) << name;
+    EXPECT_EQ(m.DatabaseName.empty(), c.kind == Kind::Locked) << name;
+    EXPECT_EQ(m.MainConnection.IsOpen(), c.kind != Kind::Locked) << name;
+    m.MainConnection = fixer::cadodb();
+    m.FreqConnection = fixer::cadodb();
+    if (writer) *writer << "ROLLBACK";
+    writer.reset();
+    // The test's write was undone.
+    auto check = kovacls::detail::ConnectSqlite(file, true, false);
+    EXPECT_EQ(kovatest::RowsAsText(*check, "SELECT version_no FROM mvt_ooak"),
+              c.version == 0 ? std::vector<std::string>{} : std::vector<std::string>{"7"})
+        << name;
+  }
 }
 
 class Versions : public FixerDb {
@@ -128,6 +190,22 @@ TEST_P(FileOpening, TheVersionRulesRefuseFourToSixAndAcceptSeven) {
                             "This database is an old version.  Please use MVTfixV7 for Version 7 only.")}
                       : std::vector<std::string>{})
         << c.version;
+  }
+}
+
+TEST_P(FileOpening, AFileWithoutAVersionHasOneOutcomeWhateverWasOpenedBefore) {
+  const std::string unversioned = db_->Dir().Path() + "/unversioned.db";
+  fixertest::MakeNoticeFile(unversioned);
+  for (int before : {6, 7}) {
+    Exec("DELETE FROM mvt_ooak");
+    Version(before, 0);
+    OpenFile(fixer::CatalogueRepairs());
+    fixer::ApplyVersionRules(*m_);
+    m_->DatabaseName = unversioned;
+    EXPECT_EQ(fixer::OpenAccessDatabase(*m_, fixer::CatalogueRepairs()), fixer::Opened::Yes) << before;
+    EXPECT_EQ(m_->SchemaVersion, 0) << before;
+    EXPECT_EQ(fixer::ApplyVersionRules(*m_), fixer::VersionRule::Unchanged) << before;
+    EXPECT_EQ(m_->DatabaseName, unversioned) << before;
   }
 }
 

@@ -101,6 +101,14 @@ TEST_F(StartUp, TheRefusalsEndTheProcessWithTheirMessage) {
       {Configured(), "auto", -1, fixer::kExitFixRefused,
        {Critical("Database is readonly.  MVTFixdb cannot update a readonly database."),
         Critical("MVTFixdb cannot fix a readonly database. ")}},
+      // A notice id that does not fit is no other notice, nor the whole file.
+      {"[MVTFIXV7]\nCurDatabase=" + file_ + "\nNtc_id=-5\n[GLOBAL]\nAstroBase=" + reference_ + "\n", "auto", 0,
+       fixer::kExitNoDatabase,
+       {Critical("The Ntc_id of QM_SOFT.ini, \"-5\", is not a notice id (0 to 2147483647).  Nothing was repaired.")}},
+      {"[MVTFIXV7]\nCurDatabase=" + file_ + "\nNtc_id=4294967297\n[GLOBAL]\nAstroBase=" + reference_ + "\n", "Active",
+       0, fixer::kExitNoDatabase,
+       {Critical("The Ntc_id of QM_SOFT.ini, \"4294967297\", is not a notice id (0 to 2147483647).  Nothing was "
+                 "repaired.")}},
   };
   for (const Case& c : cases) {
     repairs_.readOnly = c.readOnly;

@@ -16,6 +16,8 @@
 #include "Fixture.h"
 #include "CompareStandIns.h"
 #include "NoticeDb.h"
+#include "ddl/Ddl.h"
+#include "kovacls/Engine.h"
 #include "fixer/core/Compare.h"
 #include "fixer/core/Messages.h"
 #include "fixer/core/Module1.h"
@@ -28,6 +30,63 @@ using namespace std::chrono_literals;
 using comparetest::RecordedMessages;
 using comparetest::Slurp;
 using User = comparetest::ScriptedUser;
+
+// Runs one Compare of notice 100002 in `folder` and waits until its
+// verification has ended; the messages it showed.
+std::vector<std::string> CompareAndWait(Module1& m, RecordedMessages& messages, const fs::path& folder,
+                                        const std::string& capture, const std::string& verification) {
+  for (const char* old : {kConvertedFile, "qxrpcver.lst"}) fs::remove(folder / old);
+  messages.texts.clear();
+  User user;
+  user.answers = {"000100002P", "20260227"};
+  user.files = {capture, verification};
+  RunCompare(m, user, {folder, 100ms});
+  const auto ended = [&] {
+    return fs::exists(folder / kConvertedFile) &&
+           Slurp(folder / "qxrpcver.lst").find("END OF VERIFICATION") != std::string::npos &&
+           (!m.CompareOffload || m.CompareOffload->HasEnded());
+  };
+  for (int i = 0; i < 600 && !ended(); ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(ended()) << Slurp(folder / "qxrpcver.lst");
+  return messages.texts;
+}
+
+std::size_t VerificationRows(const std::string& file) {
+  auto sql = kovacls::detail::ConnectSqlite(file, true, false);
+  return kovatest::RowsAsText(*sql, "select oper_id from history where oper_id = 'QXR-DVER'").size();
+}
+
+// A Compare whose databases lie under names with brackets and semicolons
+// verifies against them, not against those of the Compare before.
+TEST(CompareWithTheBatchPrograms, PathsWithBracketsAndSemicolonsAreTheDatabasesVerified) {
+  const kovatest::TempDir dir;
+  const fs::path folder = fs::path(dir.Path()) / "batch";
+  fs::create_directories(folder);
+  for (const char* file : {kOffloadCommandFile, kVerifyCommandFile})
+    fs::copy_file(fs::path(QM_COMMAND_FILES) / file, folder / file);
+  setenv("QXR_BIN", QM_BATCH_PROGRAMS, 1);
+  setenv("ODBCINI", (folder / "odbc.ini").c_str(), 1);
+  const std::string names[][2] = {{"capture.db", "verification.db"}, {"capture [2];x.db", "verif]ication[2;.db"}};
+  std::vector<std::string> files;
+  for (const auto& pair : names)
+    for (const std::string& name : pair) {
+      files.push_back(dir.Path() + "/" + name);
+      auto sql = kovacls::detail::ConnectSqlite(files.back(), false, true);
+      schema::CreateSchema(*sql, schema::Engine::SQLite);
+      fixture::Load(*sql);
+    }
+
+  RecordedMessages messages;
+  Module1 m(messages);
+  m.DateSeparator = "/";
+  const std::vector<std::string> started{"Compare of notice 000100002 started."};
+  EXPECT_EQ(CompareAndWait(m, messages, folder, files[0], files[1]), started);
+  EXPECT_EQ(VerificationRows(files[0]), 1u);
+  EXPECT_EQ(CompareAndWait(m, messages, folder, files[2], files[3]), started);
+  EXPECT_EQ(VerificationRows(files[2]), 1u);
+  EXPECT_EQ(VerificationRows(files[0]), 1u);  // the earlier capture database got no second row
+  EXPECT_EQ(VerificationRows(files[1]) + VerificationRows(files[3]), 0u);
+}
 
 TEST(CompareWithTheBatchPrograms, ANoticeOffloadedFromOneDatabaseVerifiesAgainstTheOtherWithNoErrors) {
   kovatest::NoticeDb capture(schema::Engine::SQLite);

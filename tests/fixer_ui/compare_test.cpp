@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using comparetest::ProcessGone;
 using comparetest::RecordedMessages;
 using comparetest::Slurp;
 using User = comparetest::ScriptedUser;
@@ -135,16 +136,76 @@ TEST_F(CompareRun, AnOffloadThatEndsWithoutItsFlagEndsTheWaitAndStartsNoVerifica
   EXPECT_TRUE(user.waitEnded);
 }
 
-TEST_F(CompareRun, ACancelledWaitStartsNoVerification) {
-  WriteScript(folder_ / kOffloadCommandFile, "sleep 30");
+TEST_F(CompareRun, ACancelledWaitEndsTheOffloadWithEveryProcessItStartedAndStartsNoVerification) {
+  // The offload starts a program of its own that would leave the flag later.
+  WriteScript(folder_ / kOffloadCommandFile,
+              "(sleep 1; touch flag.txt) & echo $! > child.pid; echo $$ > shell.pid; sleep 30");
+  WriteScript(folder_ / kVerifyCommandFile, "touch verified");
   User user;
   user.answers = {"012345678P", "20130709"};
   user.files = {"/data/capture.db", "/data/verification.db"};
-  user.cancelAfter = 2;
+  user.cancelOnceThere = folder_ / "shell.pid";
+  const auto start = std::chrono::steady_clock::now();
   Run(user);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   ASSERT_EQ(messages_.texts.size(), 1u);
   EXPECT_EQ(messages_.texts[0], "Compare of notice 012345678 cancelled; the verification was not started.");
   EXPECT_FALSE(fs::exists(folder_ / kVerifyParamFile));
+  EXPECT_TRUE(user.waitEnded);
+  for (const char* file : {"shell.pid", "child.pid"}) {
+    pid_t pid = 0;
+    std::ifstream(folder_ / file) >> pid;
+    ASSERT_GT(pid, 0) << file;
+    for (int i = 0; i < 100 && !ProcessGone(pid); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(ProcessGone(pid)) << file;
+  }
+  // Nothing of the cancelled offload can end the wait of a later Compare.
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_FALSE(fs::exists(folder_ / kFlagFile));
+}
+
+TEST_F(CompareRun, ANewCompareWaitsUntilTheCommandOfThePreviousOneHasEnded) {
+  // The conversion goes on after the flag.
+  WriteScript(folder_ / kOffloadCommandFile, "touch flag.txt; sleep 0.5; touch converted");
+  WriteScript(folder_ / kVerifyCommandFile, "true");
+  const auto compare = [&] {
+    User user;
+    user.answers = {"012345678P", "20130709"};
+    user.files = {"/data/capture.db", "/data/verification.db"};
+    messages_.texts.clear();
+    Run(user);
+    return user.answers.size();
+  };
+  EXPECT_EQ(compare(), 0u);
+  EXPECT_EQ(messages_.texts, std::vector<std::string>{"Compare of notice 012345678 started."});
+  EXPECT_EQ(compare(), 2u);  // refused before the first question
+  EXPECT_EQ(messages_.texts,
+            std::vector<std::string>{
+                "The offload of the previous Compare is still running.  Start the next Compare when it has ended."});
+  const auto waitForTheCommand = [&] {
+    for (int i = 0; i < 300 && !m_.CompareOffload->HasEnded(); ++i) std::this_thread::sleep_for(10ms);
+  };
+  waitForTheCommand();
+  EXPECT_TRUE(fs::exists(folder_ / "converted"));
+  EXPECT_EQ(compare(), 0u);
+  EXPECT_EQ(messages_.texts, std::vector<std::string>{"Compare of notice 012345678 started."});
+  waitForTheCommand();
+}
+
+TEST_F(CompareRun, ADataSourceThatCannotBeRegisteredStopsCompareBeforeAnythingIsWrittenOrStarted) {
+  WriteScript(folder_ / kOffloadCommandFile, "touch started");
+  for (const auto& files : {std::vector<std::string>{"/data/capture.db", "/data/verifi\ncation.db"},
+                            std::vector<std::string>{"/data/cap\tture.db", "/data/verification.db"}}) {
+    messages_.texts.clear();
+    User user;
+    user.answers = {"012345678P", "20130709"};
+    user.files = files;
+    Run(user);
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{"Create Temp DSN Failed"});
+    EXPECT_FALSE(fs::exists(folder_ / kOffloadParamFile));
+    EXPECT_FALSE(fs::exists(folder_ / "started"));
+    EXPECT_FALSE(user.waitEnded);
+  }
 }
 
 TEST_F(CompareRun, StopsBeforeWritingAnythingWhenAQuestionOrAFileIsMissingOrTheDateIsNoDay) {

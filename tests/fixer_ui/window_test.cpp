@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,8 +23,11 @@
 #include "fixer/core/Module1.h"
 #include "fixer/core/RepairServices.h"
 #include "fixer/core/QuestionChecks.h"
+#include "fixer/core/Startup.h"
 #include "fixer/ui/FrmQuestion.h"
+#include "fixer/ui/QtMessages.h"
 #include "fixer/ui/frmMain.h"
+#include "CompareStandIns.h"
 
 namespace fs = std::filesystem;
 using fixer::Icon;
@@ -49,6 +53,47 @@ struct Repairs {
     services.RunRepairBox = [this](int box, fixer::Module1&) { ran.push_back(box); };
   }
 };
+
+// Answers every message box as it appears, keeping its text.
+struct BoxAnswerer {
+  std::vector<std::string> texts;
+  QTimer timer;
+  BoxAnswerer() {
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        texts.push_back(box->text().toStdString());
+        box->accept();
+      }
+    });
+    timer.start(10);
+  }
+};
+
+// A folder of the test's own, removed at the end.
+struct TestFolder {
+  fs::path path;
+  explicit TestFolder(const std::string& name)
+      : path(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TestFolder() { fs::remove_all(path); }
+};
+
+// The user of a Compare of notice 012345678 run in `folder`: the two answers
+// and the two files, and a short pause.
+void ScriptCompare(fixer::frmMain& window, const fs::path& folder) {
+  window.compareSettings = {folder, std::chrono::milliseconds(50)};
+  auto answers = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"012345678P", "20130709"});
+  window.ask = [answers](std::string_view, std::string_view) {
+    std::string a = answers->front();
+    answers->erase(answers->begin());
+    return a;
+  };
+  window.chooseFile = [](const QString& title, const QString&) {
+    return title.contains("Capture") ? QString("/data/c.db") : QString("/data/v.db");
+  };
+}
 
 }  // namespace
 
@@ -142,6 +187,58 @@ class WindowTest : public QObject {
     fs::remove_all(home);
   }
 
+  void helpOpensTheInstalledFile() {
+    TestFolder home("window-help-present");
+    fs::create_directories(home.path / "system32");
+    std::ofstream(home.path / "system32" / "mendora.chm") << "help";
+    setenv("QM_SOFT_HOME", home.path.c_str(), 1);
+    RecordedMessages messages;
+    fixer::Module1 m(messages);
+    Repairs repairs;
+    fixer::frmMain window(m, repairs.services);
+    std::vector<QString> opened;
+    window.openFile = [&](const QString& file) {
+      opened.push_back(file);
+      return true;
+    };
+    window.ShowHelp();
+    QCOMPARE(opened, std::vector<QString>{QString::fromStdString((home.path / "system32" / "mendora.chm").string())});
+    QVERIFY(messages.shown.empty());
+    // An opener that fails is told as the help not being available.
+    window.openFile = [](const QString&) { return false; };
+    window.ShowHelp();
+    QCOMPARE(messages.shown.size(), size_t(1));
+    QVERIFY(QString::fromStdString(messages.shown[0].text).startsWith("Help not available."));
+    unsetenv("QM_SOFT_HOME");
+  }
+
+  void activeModeShowsItsStartUpMessagesInMessageBoxes() {
+    TestFolder folder("window-active");
+    setenv("QM_SOFT_WINDIR", folder.path.c_str(), 1);
+    struct Case {
+      std::string profile;
+      bool window;
+      std::string box;
+    } cases[] = {
+        {"", false, "No database specified."},
+        {"[MVTFIXV7]\nCurDatabase=" + (folder.path / "missing.db").string() + "\n", true,
+         "The database file " + (folder.path / "missing.db").string() + " does not exist"},
+    };
+    for (const Case& c : cases) {
+      std::ofstream(folder.path / "QM_SOFT.ini") << c.profile;
+      fixer::StartMessages messages;
+      messages.UseBoxes(nullptr);
+      fixer::Module1 m(messages);
+      Repairs repairs;
+      BoxAnswerer answerer;
+      const fixer::StartResult r = fixer::StartUp(m, "Active", repairs.services);
+      QCOMPARE(r.showWindow, c.window);
+      QCOMPARE(answerer.texts.size(), size_t(1));
+      QVERIFY2(answerer.texts[0].find(c.box) != std::string::npos, answerer.texts[0].c_str());
+    }
+    unsetenv("QM_SOFT_WINDIR");
+  }
+
   void closingTheWindowWritesItsPlaceAndSize() {
     QSettings().clear();
     RecordedMessages messages;
@@ -206,16 +303,7 @@ class WindowTest : public QObject {
     m.DateSeparator = "/";
     Repairs repairs;
     fixer::frmMain window(m, repairs.services);
-    window.compareSettings = {folder, std::chrono::milliseconds(50)};
-    std::vector<std::string> answers = {"012345678P", "20130709"};
-    window.ask = [&](std::string_view, std::string_view) {
-      std::string a = answers.front();
-      answers.erase(answers.begin());
-      return a;
-    };
-    window.chooseFile = [](const QString& title, const QString&) {
-      return title.contains("Capture") ? QString("/data/c.db") : QString("/data/v.db");
-    };
+    ScriptCompare(window, folder);
     window.show();
     bool sawBusy = false;
     int ticks = 0;
@@ -239,6 +327,46 @@ class WindowTest : public QObject {
     QCOMPARE(QString::fromStdString(messages.shown[0].text), QString("Compare of notice 012345678 started."));
     QTRY_VERIFY(fs::exists(folder / "verified"));
     fs::remove_all(folder);
+  }
+
+  // Last: the Exit button ends the application's event loops for good.
+  void closingOrExitDuringACompareWaitCancelsItAndEndsTheOffload() {
+    for (const char* how : {"close", "Exit"}) {
+      TestFolder folder("window-compare-exit");
+      setenv("ODBCINI", (folder.path / "odbc.ini").c_str(), 1);
+      std::ofstream(folder.path / "ofldcnvx.bat") << "echo $$ > shell.pid; sleep 30; touch flag.txt\n";
+      std::ofstream(folder.path / "Qxrpcver.bat") << "touch verified\n";
+      RecordedMessages messages;
+      fixer::Module1 m(messages);
+      m.DataLevel = 1;
+      Repairs repairs;
+      fixer::frmMain window(m, repairs.services);
+      ScriptCompare(window, folder.path);
+      window.show();
+      QTimer ender;
+      QObject::connect(&ender, &QTimer::timeout, [&] {
+        if (!window.Busy() || !fs::exists(folder.path / "shell.pid")) return;
+        ender.stop();
+        if (std::string(how) == "close")
+          window.close();
+        else
+          window.findChild<QPushButton*>("Command1")->click();
+      });
+      ender.start(20);
+      QElapsedTimer clock;
+      clock.start();
+      window.Compare();
+      QVERIFY2(clock.elapsed() < 5000, how);
+      QVERIFY(!window.Busy());
+      QCOMPARE(messages.shown.size(), size_t(1));
+      QCOMPARE(QString::fromStdString(messages.shown[0].text),
+               QString("Compare of notice 012345678 cancelled; the verification was not started."));
+      pid_t shell = 0;
+      std::ifstream(folder.path / "shell.pid") >> shell;
+      QVERIFY(shell > 0);
+      QTRY_VERIFY(fixer::comparetest::ProcessGone(shell));
+      QVERIFY(!fs::exists(folder.path / "Qxrpcver.inp"));
+    }
   }
 };
 

@@ -363,17 +363,7 @@ void ExecuteWhereNotice(RepairRun& run, std::string_view statement) {
 // ---- The read-only test
 
 std::int16_t IsDatabaseReadOnly(Module1& state) {
-  try {
-    RepairDb db(state.MainConnection.Cn());
-    // The newest version row, written back with its own value: a database
-    // that refuses the write, or has no version table, cannot be repaired.
-    std::vector<Record> rows = db.Rows("mvt_ooak", "version_no", Sql(" order by version_no desc"));
-    if (rows.empty()) return 0;
-    db.Save("mvt_ooak", rows.front(), {{"version_no", rows.front()["version_no"]}});
-    return 0;
-  } catch (...) {
-    return -1;
-  }
+  return state.MainConnection.TestWrite() == Writability::Writable ? 0 : -1;
 }
 
 }  // namespace fixer::repairs

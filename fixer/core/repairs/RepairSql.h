@@ -189,7 +189,7 @@ void ExecuteForNotice(RepairRun& run, std::string_view statement, std::int32_t n
 void ExecuteWhereNotice(RepairRun& run, std::string_view statement);
 
 // Whether the open database can be written: -1 when it cannot (or has no
-// version table), else 0.  Writes the newest version row back unchanged.
+// version table), else 0.  Tries a write that is undone (cadodb::TestWrite).
 std::int16_t IsDatabaseReadOnly(Module1& state);
 
 }  // namespace fixer::repairs
