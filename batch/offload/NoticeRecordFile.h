@@ -48,6 +48,9 @@ constexpr const RecordCode* FindRecordCode(std::string_view code) {
   return nullptr;
 }
 
+// The modulation record: at most one, right after its emission's record.
+inline constexpr std::string_view kModulationCode = "0118";
+
 // Fields that readers rely on, positions from 0.
 inline constexpr batchrt::Field kCode{"record code", 0, 4};
 inline constexpr batchrt::Field kTransReceiptDate{"0101 receipt date", 27, 8};
