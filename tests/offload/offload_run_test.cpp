@@ -72,6 +72,12 @@ std::string RecordText(const std::vector<std::string>& records) {
   return out.str();
 }
 
+std::size_t Occurrences(const std::string& text, std::string_view what) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++found;
+  return found;
+}
+
 class OffloadExecutable : public ::testing::TestWithParam<Engine> {
  protected:
   void SetUp() override {
@@ -238,10 +244,7 @@ TEST_P(OffloadExecutable, ModulationRecordsFollowTheirEmissionsWhoseNumbersHaveG
   const std::string console = ReadBytes(File("QXRPCOFL.out"));
   EXPECT_NE(console.find("NUMBER OF QX-S-MODCHAR    = 000003"), std::string::npos) << console;
   // Only the emission of group 1003 has no modulation row.
-  std::size_t missing = 0;
-  for (std::size_t at = console.find("NO S-MODCHAR"); at != std::string::npos; at = console.find("NO S-MODCHAR", at + 1))
-    ++missing;
-  EXPECT_EQ(missing, 1u) << console;
+  EXPECT_EQ(Occurrences(console, "NO S-MODCHAR"), 1u) << console;
 
   ASSERT_EQ(RunProgram("QXRPCNVX"), 0) << ReadBytes(File("QXRPCNVX.out"));
   EXPECT_NE(ReadBytes(File("QXRPCNVX.out")).find("NUMBER OF QX-S-MOD-CHAR   = 000003"), std::string::npos);
@@ -354,12 +357,9 @@ TEST_P(OffloadExecutable, OffloadConvertAndVerifyFindNoErrors) {
   WriteBytes(File("VERPARAM"), "KOVATEST000100001GY\n");
   ASSERT_EQ(RunProgram("QXRPCVER"), 0) << ReadBytes(File("QXRPCVER.out"));
   const std::string listing = ReadBytes(File("VERLIST"));
-  std::size_t found = 0;
-  for (std::size_t at = listing.find("NO ERRORS"); at != std::string::npos; at = listing.find("NO ERRORS", at + 1))
-    ++found;
   // Every record of the three notices, earth-station records included, is
   // compared and finds its row unchanged.
-  EXPECT_EQ(found, 3u) << listing;
+  EXPECT_EQ(Occurrences(listing, "NO ERRORS"), 3u) << listing;
   EXPECT_EQ(listing.find("NO MATCH"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("ERROR   "), std::string::npos) << listing;
   EXPECT_EQ(ReadBytes(File("QXRPCVER.out")).find("IS NOT VERIFIED"), std::string::npos);
