@@ -392,6 +392,18 @@ TEST_F(OffloadRun, RunsThatCannotStartEndWithoutTheCompletionFile) {
   }
 }
 
+// A completion file that cannot be removed (here a folder of its name) would
+// outlive the run: the run stops before it reads its parameters.
+TEST_F(OffloadRun, CompletionFileThatCannotBeRemovedStopsTheRunFirst) {
+  std::filesystem::create_directories(File("OFLDFLAG") + "/inside");
+  EXPECT_EQ(Run("NOTICES\n100001\n"), 1);
+  ASSERT_FALSE(console_.Displays().empty());
+  EXPECT_EQ(console_.Displays().back().rfind(" ** OFLDFLAG OF AN EARLIER RUN CANNOT BE REMOVED (", 0), 0u)
+      << console_.Displays().back();
+  EXPECT_FALSE(Shown("START OF RUN - QXRPCOFL"));
+  EXPECT_TRUE(bridge_.Requests().empty());
+}
+
 TEST_F(OffloadRun, CompletionFileIsWrittenAfterTheCloseRequest) {
   ASSERT_EQ(Run("NOTICES\n100001   123\n"), 0);
   EXPECT_EQ(ReadBytes(File("OFLDFLAG")), "FINISHED OFFLOAD OF TRANSACTION NO: 000100001/123      /\n");
