@@ -1,5 +1,6 @@
 // SEM, EEM: the emissions of one group, one per request, from a list read
-// once per group (SEM and EEM share it; each entry keeps its emiss row).
+// once per group (SEM and EEM share it; each entry keeps its emiss row); the
+// emission's own seq_no goes out beside its place in the list.
 // SCO, ECO: the coordination entries of one group: its provn rows gathered,
 // in the order read, into entries of one provision and agreement state with
 // up to 40 administrations each (SCO and ECO share the list).  SMC: the one
@@ -64,6 +65,8 @@ void RetrieveEmissions(Retrieval& retrieval, const Family& family) {
   ShowPowers(family.record, row, record);
   retrieval.HandOut(record);
   retrieval.SetKey(family.continuation, FourDigits(list.Position()));
+  const std::int32_t seqNo = RowReader(schema::kEmiss, row).Int("seq_no");
+  retrieval.SetKey(request::kEmissionSeqNo, FourDigits(static_cast<std::size_t>(seqNo)));
 }
 
 // Coordination.
@@ -129,7 +132,7 @@ void RetrieveSpaceCoordination(Retrieval& retrieval) { RetrieveCoordination(retr
 void RetrieveEarthCoordination(Retrieval& retrieval) { RetrieveCoordination(retrieval, kEco); }
 
 void RetrieveModulation(Retrieval& retrieval) {
-  const std::string_view key = retrieval.Key({"group id and seq_emiss", 26, 13});
+  const std::string_view key = retrieval.Key(request::kSmcKey);
   if (IsSpaces(key)) return retrieval.Answer(kNothingFound);
   const std::int32_t group = retrieval.KeyValue(key.substr(0, 9));
   const std::int32_t emission = retrieval.KeyValue(key.substr(9, 4));

@@ -48,6 +48,9 @@ constexpr const RecordCode* FindRecordCode(std::string_view code) {
   return nullptr;
 }
 
+// The modulation record: at most one, right after its emission's record.
+inline constexpr std::string_view kModulationCode = "0118";
+
 // Fields that readers rely on, positions from 0.
 inline constexpr batchrt::Field kCode{"record code", 0, 4};
 inline constexpr batchrt::Field kTransReceiptDate{"0101 receipt date", 27, 8};
@@ -60,10 +63,12 @@ inline constexpr batchrt::Field kGroupId{"0108/0208 group id", 4, 9};
 inline constexpr batchrt::Field kBeamEmiRcp{"0107/0206 emission/reception", 5, 1};
 inline constexpr batchrt::Field kBeamName{"0107/0206 beam name", 6, 8};
 
-// The file as the offload writes it and as its readers read it.
+// The file as the offload writes it and as its readers read it.  The writer's
+// file appears whole at its close or not at all, so that a reader never
+// takes the records of a run that was cut short for a whole offload.
 constexpr batchrt::FileDefinition WriterFile(std::string_view logical_name) {
   return {logical_name, batchrt::Organisation::kRecordSequential, kWriterArea,
-          kWriterLeastLength};
+          kWriterLeastLength, true};
 }
 constexpr batchrt::FileDefinition ReaderFile(std::string_view logical_name) {
   return {logical_name, batchrt::Organisation::kRecordSequential, kReaderArea,

@@ -23,7 +23,9 @@ class ConvertRun {
  public:
   ConvertRun()
       : input_(noticefile::ReaderFile(kInputName)),
-        output_({kOutputName, batchrt::Organisation::kLineSequential, kConvertedLength}) {}
+        // Whole at the close or absent: a run ended by a bad input record (or
+        // killed) leaves no converted file cut after some record.
+        output_({kOutputName, batchrt::Organisation::kLineSequential, kConvertedLength, 0, true}) {}
 
   void OpenConvertFiles() {
     input_.OpenInput();

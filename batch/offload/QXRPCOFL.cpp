@@ -1,16 +1,22 @@
 // QXRPCOFL: the offload driver.  One run offloads the notices of one
 // parameter file over one bridge connection: the driver's own request opens
 // it (a retrieval of the first notice) and closes it; the extractor's
-// requests run inside.  The completion file is written last, so that its
-// appearance means the whole list has been through the extractor.
+// requests run inside.  The completion file is written last, and only when
+// no retrieval failed, so that its appearance means the whole list has been
+// through the extractor and nothing was lost; the run removes the file of an
+// earlier run before anything else, so that a run that fails never leaves it.
 #include "offload/QXRPCOFL.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "batchrt/ByteStream.h"
 #include "batchrt/Console.h"
 #include "batchrt/Layout.h"
+#include "batchrt/LogicalNames.h"
 #include "batchrt/Numeric.h"
 #include "batchrt/RecordFile.h"
 #include "batchrt/RunEnd.h"
@@ -31,6 +37,20 @@ using RequestRecord = std::array<char, bridge::kRequestRecordSize>;
 // The stop value of a run that cannot start its offload: never 0, so that a
 // caller waiting for OFLDFLAG learns from the status that none will come.
 std::int32_t FailedStart(std::int32_t result) { return result != 0 ? result : 1; }
+
+// The stop value of a run in which retrievals failed: rows were not offloaded.
+constexpr std::int32_t kRowsLost = 3;
+
+// Removes the completion file of an earlier run (a link of its name, not
+// what it points to); false, with the reason shown, when it stays.
+bool RemoveDoneFile() {
+  const std::string path = batchrt::LogicalPath(kDoneFileName);
+  const batchrt::StreamResult removed = batchrt::ByteStreamFile::Delete(path);
+  if (removed.Done() || removed.code == ENOENT) return true;
+  Display({" ** ", kDoneFileName, " OF AN EARLIER RUN CANNOT BE REMOVED (", path, "): ",
+           std::strerror(removed.code), "; NOTHING OFFLOADED **"});
+  return false;
+}
 
 bool MergeFlagKnown(char flag) { return flag == 'N' || flag == 'F' || flag == 'P'; }
 
@@ -113,6 +133,7 @@ std::string RightJustifyId(std::string_view id) {
 }
 
 std::int32_t QXRPCOFL(batchrt::Parameters) {
+  if (!RemoveDoneFile()) batchrt::StopRun(FailedStart(0));
   Display({"START OF RUN - QXRPCOFL"});
   ParameterBlock block;
   block.fill(' ');
@@ -126,17 +147,29 @@ std::int32_t QXRPCOFL(batchrt::Parameters) {
   BuildOpeningRequest(record, block);
   const std::int32_t opened = batchrt::Call("QXRBKOVA", {std::span<char>(record)});
   if (!Succeeded(record)) {
-    Display({" ** TRANS. NO.:", FieldText(record, request::kTransId), " NOT FOUND IN DATABASE : ",
-             FieldText(block, kBlockDbName)});
+    if (FieldText(record, request::kStatus) == bridge::kStatusOpenFailed)
+      Display({" ** DATA SOURCE ", FieldText(block, kBlockDbName),
+               " CANNOT BE OPENED (UNKNOWN OR UNREACHABLE) ; KOVA ERROR = ",
+               FieldText(record, request::kReturnCodeShown)});
+    else
+      Display({" ** TRANS. NO.:", FieldText(record, request::kTransId), " NOT FOUND IN DATABASE : ",
+               FieldText(block, kBlockDbName)});
     batchrt::StopRun(FailedStart(opened));
   }
   MoveText(block, kBlockConnState, FieldText(record, request::kConnState));
 
-  batchrt::Call("QXRPCOFX", {std::span<char>(block)});
+  const std::int32_t failed = batchrt::Call("QXRPCOFX", {std::span<char>(block)});
 
   MoveText(record, request::kConnState, "T");
   const std::int32_t closed = batchrt::Call("QXRBKOVA", {std::span<char>(record)});
   Display({"*** END OF RUN - QXRPCOFL ***"});
+  if (failed != 0) {
+    std::array<char, 6> count;
+    batchrt::PutDigits(count, static_cast<std::uint64_t>(failed));
+    Display({" ** FAILED RETRIEVALS = ", std::string_view(count.data(), count.size()),
+             " ; ROWS NOT OFFLOADED, NO ", kDoneFileName, " WRITTEN **"});
+    batchrt::StopRun(kRowsLost);
+  }
   WriteDoneRecord(block);
   return closed;
 }

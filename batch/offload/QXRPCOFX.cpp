@@ -7,7 +7,10 @@
 // The walk is one table: each entity step is a row of kSteps (its entity,
 // record code, counter, children, messages), and one procedure runs them
 // all.  What a step cannot retrieve is shown on the console and skipped; the
-// walk goes on with the next row, step or notice.
+// walk goes on with the next row, step or notice.  A retrieval that failed
+// for any reason but "no (more) rows" lost rows: the extractor counts them,
+// and its result is that count, so that the driver does not report a run
+// that lost rows as done.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -81,6 +84,7 @@ enum class Edit {
   kNone,
   kSetBeam,       // CURRENT-BEAM := positions 5-9
   kSetGroup,      // CURRENT-GROUP := positions 4-12
+  kSetEmission,   // the emission's seq_no, as the bridge handed it out beside the record
   kAssocEarth,    // the notice id into 5-13; with merging, the group id into 257-265
 };
 
@@ -108,6 +112,12 @@ struct Step {
   Edit edit = Edit::kNone;
   bool atMostOne = false;     // one record at most: a second row ends the step
   bool direct = false;        // requests with the header as the previous request left it
+  // The request names its row by key in the data area (the current group and
+  // emission); "0326", that row missing, is then no failure.
+  bool keyed = false;
+  // The answer of an entity the library does not serve: a failure by design,
+  // which loses no row.
+  std::string_view notServed = {};
 };
 
 inline constexpr StepId kOrbitChildren[] = {StepId::kPhases};
@@ -120,6 +130,10 @@ inline constexpr StepId kAntennaChildren[] = {StepId::kEarthGroups};
 inline constexpr StepId kEarthGroupChildren[] = {
     StepId::kEarthCoordination, StepId::kEarthEmissions, StepId::kEarthAssignments};
 inline constexpr std::span<const StepId> kNoChildren{};
+
+// The library serves no antenna-elevation table: every EAE request answers
+// with the last digits of its "no such table" code.
+inline constexpr std::string_view kNoAntennaElevationTable = "3648";
 
 inline constexpr std::string_view kEq = " ; ERROR: = ";
 inline constexpr std::string_view kColon = " : ERROR: ";
@@ -138,10 +152,11 @@ inline constexpr Step kSteps[] = {
   {StepId::kSpaceCoordination, "SCO", "0111", kSCoordn, kNoChildren, false,
    " * NO S-COORDN FOR TRANS: ", kEq, " * RETR. S-COORDN FOR TRANS: ", kSep, Context::kBeamGroup},
   {StepId::kSpaceEmissions, "SEM", "0110", kSEmiss, kEmissionChildren, false,
-   " * NO S-EMISS FOR TRANS: ", kSep, " * RETR. S-EMISS FOR TRANS: ", kSep, Context::kBeamGroup},
+   " * NO S-EMISS FOR TRANS: ", kSep, " * RETR. S-EMISS FOR TRANS: ", kSep, Context::kBeamGroup,
+   Edit::kSetEmission},
   {StepId::kModulation, "SMC", "0118", kSModchar, kNoChildren, false,
    " * NO S-MODCHAR FOR TRANS: ", kEq, " * RETR. S-MODCHAR FOR TRANS: ", kSep, Context::kBeamGroup,
-   Edit::kNone, true},
+   Edit::kNone, true, false, true},
   {StepId::kAssocSpaceStations, "AST", "0112", kSStnAssoc, kNoChildren, true,
    " * NO S-ASSOC FOR TRANS: ", kSep, " * RETR. S-ASSOC FOR TRANS: ", kSep, Context::kBeamGroup},
   {StepId::kAssocEarthStations, "EST", "0203", kEStnAssoc, kNoChildren, false,
@@ -158,7 +173,8 @@ inline constexpr Step kSteps[] = {
   {StepId::kHorizonElevations, "EEL", "0207", kEElev, kNoChildren, false,
    " * NO ELEV DATA FOR TRANS: ", kSep, " * RETR. ELEV FOR TRANS: ", kSep, Context::kNone},
   {StepId::kAntennaElevations, "EAE", "0215", kEAntelev, kNoChildren, false,
-   " * NO ANTELEV DATA FOR TRANS: ", kSep, " * RETR. ANTELEV FOR TRANS: ", kSep, Context::kNone},
+   " * NO ANTELEV DATA FOR TRANS: ", kSep, " * RETR. ANTELEV FOR TRANS: ", kSep, Context::kNone,
+   Edit::kNone, false, false, false, kNoAntennaElevationTable},
   {StepId::kAntennas, "EAN", "0206", kEAnt, kAntennaChildren, false,
    " * NO E-ANT FOR TRANS: ", kSep, " * NO E-ANT FOR TRANS: ", kSep, Context::kNone, Edit::kSetBeam},
   {StepId::kEarthGroups, "EGR", "0208", kEGroup, kEarthGroupChildren, false,
@@ -206,6 +222,7 @@ class Extractor {
     record_.fill(' ');
   }
 
+  // Result: the number of retrievals that failed (0: no row was lost).
   std::int32_t OffloadExtract() {
     out_.OpenOutput();
     Display({" *** QXRPCOFX - START OFFLOAD"});
@@ -220,7 +237,7 @@ class Extractor {
     }
     WriteOffloadTotals();
     out_.Close();
-    return lastResult_;
+    return failed_;
   }
 
  private:
@@ -230,7 +247,18 @@ class Extractor {
   bool Succeeded() const { return Answer() == bridge::kRowHandedOut && Status() == bridge::kStatusAccepted; }
   bool NothingMore() const { return Answer() == bridge::kNothingFound; }
 
-  void CallBridge() { lastResult_ = batchrt::Call("QXRBKOVA", {std::span<char>(record_)}); }
+  // Counts the failed answer unless it only found no (more) rows: "0307",
+  // or "0326" with status "Y " for a row named by its key.  `notServed` is
+  // no loss either.
+  void CountFailure(bool keyed = false, std::string_view notServed = {}) {
+    if (NothingMore()) return;
+    if (keyed && Answer() == bridge::kRowMissing && Status() == bridge::kStatusNoRow) return;
+    if (!notServed.empty() && Answer() == notServed) return;
+    if (failed_ < INT32_MAX) ++failed_;
+  }
+  void CountFailure(const Step& step) { CountFailure(step.keyed, step.notServed); }
+
+  void CallBridge() { batchrt::Call("QXRBKOVA", {std::span<char>(record_)}); }
 
   // The common request for the next row of the entity already set.
   void RequestNextRow() {
@@ -270,6 +298,7 @@ class Extractor {
     CallBridge();
     if (!Succeeded()) {
       Display({" * NO TRANS: ", Entered(entry_.transId), " ; KOVA ERROR = ", Status()});
+      CountFailure(true);
       return;
     }
     ++counters_[kTrans];
@@ -295,6 +324,7 @@ class Extractor {
     RequestNextRow();
     if (!Succeeded()) {
       Display({" *  NO HISTORY FOR TRANS: ", retrievedId_, kErrorSeparator, Status()});
+      CountFailure();
       return;
     }
     history_.clear();
@@ -310,6 +340,7 @@ class Extractor {
       if (NothingMore()) break;
       if (Succeeded()) continue;
       Display({" * RETR. HISTORY FOR TRANS: ", retrievedId_, kErrorSeparator, Status()});
+      CountFailure();
       return;
     }
     for (auto row = history_.rbegin(); row != history_.rend(); ++row) {
@@ -324,6 +355,7 @@ class Extractor {
     RequestNextRow();
     if (!Succeeded()) {
       Display({" * NO S-STN FOR TRANS: ", retrievedId_, kErrorSeparator, Status()});
+      CountFailure();
       return;
     }
     ++counters_[kSStn];
@@ -337,6 +369,7 @@ class Extractor {
     RequestNextRow();
     if (!Succeeded()) {
       Display({" * NO E-STN FOR TRANS: ", retrievedId_, kErrorSeparator, Status()});
+      CountFailure();
       return;
     }
     ++counters_[kEStn];
@@ -352,6 +385,7 @@ class Extractor {
 
   void Request(const Step& step) {
     MoveText(record_, request::kEntity, step.entity);
+    if (step.keyed) MoveText(record_, request::kSmcKey, group_ + emission_);
     if (step.direct) {
       MoveText(record_, request::kQualifier, "S");
       CallBridge();
@@ -377,6 +411,7 @@ class Extractor {
       case Edit::kNone: break;
       case Edit::kSetBeam: beam_ = FieldText(rec, kBeamKey); break;
       case Edit::kSetGroup: group_ = FieldText(rec, noticefile::kGroupId); break;
+      case Edit::kSetEmission: emission_ = FieldText(record_, request::kEmissionSeqNo); break;
       case Edit::kAssocEarth:
         MoveText(rec, noticefile::kEarthStationNoticeId, currentId_);
         if (Entered(entry_.mergeFlag) != "N") {
@@ -394,6 +429,7 @@ class Extractor {
     Request(step);
     if (!Succeeded()) {
       if (!(step.quiet && NothingMore())) ShowFailure(step, step.firstPrefix, step.firstSeparator);
+      CountFailure(step);
       return;
     }
     while (true) {
@@ -406,6 +442,7 @@ class Extractor {
       if (NothingMore() || (step.atMostOne && Succeeded())) return;
       if (!Succeeded()) {
         ShowFailure(step, step.laterPrefix, step.laterSeparator);
+        CountFailure(step);
         return;
       }
     }
@@ -421,11 +458,12 @@ class Extractor {
   batchrt::RecordFile out_;
   std::array<char, bridge::kRequestRecordSize> record_;
   TransEntry entry_ = Entry(0);
-  std::int32_t lastResult_ = 0;
+  std::int32_t failed_ = 0;
   std::array<std::size_t, kCounterCount> counters_{};
   std::string retrievedId_, currentId_;
   std::string beam_ = std::string(5, ' ');
   std::string group_ = std::string(9, ' ');
+  std::string emission_ = std::string(4, ' ');
   std::vector<std::string> history_;
 };
 

@@ -10,6 +10,7 @@
 #include "batchrt/Console.h"
 #include "batchrt/Numeric.h"
 #include "bridge/DisplayLayouts.h"
+#include "offload/NoticeRecordFile.h"
 #include "verify/GroupChildren.h"
 #include "verify/LayoutFields.h"
 #include "verify/VerifyRun.h"
@@ -230,7 +231,10 @@ Next VerifyRun::ReadAheadEmissions(const ChildFamily& f) {
   f.readAhead->Clear();
   for (;;) {
     f.readAhead->Add(InputRecord(), request_);
-    if (!Read()) {
+    // An emission's modulation record follows it inside the run.
+    bool more = Read();
+    while (more && Code() == noticefile::kModulationCode) more = Read();
+    if (!more) {
       CheckEmissions(f);
       return Next::kEndOfInput;
     }

@@ -131,7 +131,7 @@ Next VerifyRun::DispatchRecord() {
   Display({" A140 ", std::string_view(input_.Area().data(), 30), "|", Get(request::kData).substr(0, 40)});
   const std::string_view code = Code();
   if (code == "0101") return CheckHeader();
-  if (code == "0102" || code == "0301") return Next::kRead;
+  if (code == "0102" || code == noticefile::kModulationCode || code == "0301") return Next::kRead;
   if (code == "0103") return CheckStation();
   if (code == "0104") {
     if (AnyGroupChildOpen()) ListGroupChildren();

@@ -264,29 +264,36 @@ std::vector<std::string> FolderNames(const std::string& folder) {
 
 TEST_F(RecordFileTest, WholeOnCloseFileAppearsOnlyWhenClosed) {
   testsupport::ScopedEnv mapped("QXRTESTWHOLE", Path("flag"));
-  const batchrt::FileDefinition whole{"QXRTESTWHOLE", Organisation::kLineSequential, 20, 0, true};
-  {
-    // A previous file stays as it was while the new one is written.
-    WriteBytes(Path("flag"), "old\n");
-    RecordFile file(whole, OnError::kReport);
-    ASSERT_TRUE(file.OpenOutput().Done());
-    file.SetRecord("new record");
-    ASSERT_TRUE(file.Write().Done());
-    EXPECT_EQ(ReadBytes(Path("flag")), "old\n");
-    EXPECT_EQ(FolderNames(folder_.Path()).size(), 2u);
-    ASSERT_TRUE(file.Close().Done());
-    EXPECT_EQ(ReadBytes(Path("flag")), "new record\n");
-    EXPECT_EQ(FolderNames(folder_.Path()), std::vector<std::string>{"flag"});
+  const std::pair<Organisation, std::string> kinds[] = {
+      {Organisation::kLineSequential, "new record\n"},
+      {Organisation::kRecordSequential, "0010 new record\n"},
+  };
+  for (const auto& [organisation, written] : kinds) {
+    SCOPED_TRACE(written);
+    const batchrt::FileDefinition whole{"QXRTESTWHOLE", organisation, 20, 0, true};
+    {
+      // A previous file stays as it was while the new one is written.
+      WriteBytes(Path("flag"), "old\n");
+      RecordFile file(whole, OnError::kReport);
+      ASSERT_TRUE(file.OpenOutput().Done());
+      file.SetRecord("new record");
+      ASSERT_TRUE(file.Write().Done());
+      EXPECT_EQ(ReadBytes(Path("flag")), "old\n");
+      EXPECT_EQ(FolderNames(folder_.Path()).size(), 2u);
+      ASSERT_TRUE(file.Close().Done());
+      EXPECT_EQ(ReadBytes(Path("flag")), written);
+      EXPECT_EQ(FolderNames(folder_.Path()), std::vector<std::string>{"flag"});
+    }
+    std::filesystem::remove(Path("flag"));
+    {
+      // Never closed (the run ended while writing): nothing appears.
+      RecordFile file(whole, OnError::kReport);
+      ASSERT_TRUE(file.OpenOutput().Done());
+      file.SetRecord("half");
+      ASSERT_TRUE(file.Write().Done());
+    }
+    EXPECT_TRUE(FolderNames(folder_.Path()).empty());
   }
-  std::filesystem::remove(Path("flag"));
-  {
-    // Never closed (the run ended while writing): nothing appears.
-    RecordFile file(whole, OnError::kReport);
-    ASSERT_TRUE(file.OpenOutput().Done());
-    file.SetRecord("half");
-    ASSERT_TRUE(file.Write().Done());
-  }
-  EXPECT_TRUE(FolderNames(folder_.Path()).empty());
 }
 
 TEST_F(RecordFileTest, WholeOnCloseInAMissingFolderIsAnOpenError) {

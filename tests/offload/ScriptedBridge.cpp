@@ -23,11 +23,12 @@ void ScriptedBridge::Register() {
 
 void ScriptedBridge::HandOut(std::span<char> record, const Row& row) {
   if (!row.failure.empty()) {
-    MoveText(record, request::kReturnCodeShown, "0326");
+    MoveText(record, request::kReturnCodeShown, row.code);
     MoveText(record, request::kStatus, row.failure);
     return;
   }
   MoveText(record, request::kData, row.data);
+  for (const auto& [position, text] : row.keys) MoveText(record, {"key", position, text.size()}, text);
   MoveText(record, request::kReturnCodeShown, "0000");
   MoveText(record, request::kStatus, "  ");
   for (const auto& [entity, rows] : row.children) {
@@ -41,7 +42,8 @@ std::int32_t ScriptedBridge::Answer(batchrt::Parameters parameters) {
   const std::string_view keys(record.data() + 991, 502);
   requests_.push_back({std::string(FieldText(record, request::kRequestHead)),
                        std::string(record.data() + 850, 49),
-                       std::all_of(keys.begin(), keys.end(), [](char c) { return c == ' '; })});
+                       std::all_of(keys.begin(), keys.end(), [](char c) { return c == ' '; }),
+                       std::string(FieldText(record, request::kSmcKey))});
   // The real bridge keeps its continuation keys here.
   MoveText(record, request::kHstContinuation, "0001");
   if (FieldText(record, request::kConnState) == "T") return 0;

@@ -16,11 +16,15 @@
 namespace offloadtest {
 
 // One row of an entity, as its display record, with the rows below it; a row
-// with a failure status answers that status (and return code "0326") instead.
+// with a failure status answers that status (and return code `code`)
+// instead.  `keys` are request-record positions that the bridge writes beside
+// the record when it hands the row out.
 struct Row {
   std::string data;
   std::map<std::string, std::vector<Row>> children;
   std::string failure;
+  std::string code = "0326";
+  std::vector<std::pair<std::size_t, std::string>> keys = {};
 };
 
 // A display record: `text` placed at each notice-record position (counted
@@ -31,6 +35,7 @@ struct SeenRequest {
   std::string head;     // record positions 0-25
   std::string callerArea;  // positions 850-898
   bool keysBlank;       // the key area 991-1492 held only spaces
+  std::string dataHead;  // the first 13 characters of the data area
 };
 
 class ScriptedBridge {

@@ -3,6 +3,7 @@
 // inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -188,6 +189,25 @@ TEST_F(ConverterTest, RecordLongerThanTheAreaEndsTheRunWithAFileError) {
   EXPECT_EQ(RunConverter(), 34);
   ASSERT_EQ(console_.Messages().size(), 1u);
   EXPECT_NE(console_.Messages()[0].find("OFLDRECS"), std::string::npos);
+}
+
+// An input cut inside a record ends the run with its file error; the
+// converted file of the run before stays as it was, and nothing of this run
+// is left in the folder.
+TEST_F(ConverterTest, CutInputEndsTheRunAndLeavesTheEarlierConvertedFile) {
+  WriteInput(LoadRecordText(kFixtures + "/space_notice.records"));
+  const std::string whole = ReadBytes(Input());
+  testsupport::WriteBytes(Input(), whole.substr(0, whole.size() - 100));
+  testsupport::WriteBytes(Output(), "earlier\n");
+  EXPECT_EQ(RunConverter(), 30);
+  ASSERT_EQ(console_.Messages().size(), 1u);
+  EXPECT_NE(console_.Messages()[0].find("OFLDRECS"), std::string::npos);
+  EXPECT_EQ(ReadBytes(Output()), "earlier\n");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"converted.dat", "offload.dat"}));
 }
 
 TEST_F(ConverterTest, MissingInputEndsTheRunAndWritesNoFile) {

@@ -68,6 +68,11 @@ Row EarthNotice() {
   return notice;
 }
 
+// The driver's last line after retrievals failed.
+std::string FailedRetrievals(std::string_view count) {
+  return " ** FAILED RETRIEVALS = " + std::string(count) + " ; ROWS NOT OFFLOADED, NO OFLDFLAG WRITTEN **";
+}
+
 class OffloadRun : public ::testing::Test {
  protected:
   OffloadRun()
@@ -246,11 +251,12 @@ TEST_F(OffloadRun, FailedLaterHistoryRequestWritesNoHistory) {
   Row notice = SpaceNotice();
   notice.children["HST"] = {Plain("HIST-1"), {"", {}, "CR"}};
   bridge_.AddNotice("000100001", notice);
-  ASSERT_EQ(Run("NOTICES\n100001\n"), 0);
+  ASSERT_EQ(Run("NOTICES\n100001\n"), 3);
   const std::vector<std::string> codes = Codes();
   EXPECT_EQ(std::count(codes.begin(), codes.end(), "0102"), 0);
   EXPECT_TRUE(Shown(" * RETR. HISTORY FOR TRANS: 000100001 ; ERROR: CR"));
   EXPECT_EQ(Counter("QX-HIST "), "000001");  // counted though not written
+  EXPECT_TRUE(Shown(FailedRetrievals("000001")));
 }
 
 TEST_F(OffloadRun, ThousandHistoryRowsAreAllWrittenLastFirst) {
@@ -272,10 +278,91 @@ TEST_F(OffloadRun, FailuresOfLaterRequestsShowTheirOwnMessages) {
   group.children["SCO"] = {{"", {}, "CK"}};
   group.children["SEM"][0].children["SMC"] = {{"", {}, "CR"}};
   bridge_.AddNotice("000100001", notice);
-  ASSERT_EQ(Run("NOTICES\n100001\n"), 0);
+  ASSERT_EQ(Run("NOTICES\n100001\n"), 3);
   EXPECT_TRUE(Shown(" * NO S-COORDN FOR TRANS: 000100001 ; BEAM: EDOWN ; GROUP: 000001001 ; ERROR: = CK"));
   EXPECT_TRUE(Shown(" * NO S-MODCHAR FOR TRANS: 000100001 ; BEAM: EDOWN ; GROUP: 000001001 ; ERROR: = CR"));
   EXPECT_TRUE(Shown(" * RETR. S-ASSGN FOR TRANS: 000100001 ; BEAM: EDOWN ; GROUP: 000001001 : ERROR: CO"));
+  // The walk went on to its end; the run says what it lost, last, and
+  // leaves no completion file.
+  EXPECT_EQ(Counter("QX-S-STRAP"), "000001");
+  EXPECT_EQ(console_.Displays().back(), FailedRetrievals("000003"));
+  EXPECT_FALSE(std::filesystem::exists(File("OFLDFLAG")));
+}
+
+// Answers that find no row lose nothing: a notice that is not there, an
+// emission without modulation ("0326" for a row named by its key), an entity
+// without rows, and the antenna elevations, which the library never serves.
+TEST_F(OffloadRun, AnswersThatFindNoRowAreNoFailure) {
+  Row notice = SpaceNotice();
+  notice.children["SBM"][0].children["SGR"][0].children["SEM"][0].children["SMC"] = {{"", {}, "Y "}};
+  bridge_.AddNotice("000100001", notice);
+  Row earth = EarthNotice();
+  earth.children["EAE"] = {{"", {}, "Y ", "3648"}};
+  bridge_.AddNotice("000200001", earth);
+  ASSERT_EQ(Run("CMPVERIF\n100001\n424242\n200001\n"), 0);
+  EXPECT_TRUE(Shown(" * NO S-MODCHAR FOR TRANS: 000100001 ; BEAM: EDOWN ; GROUP: 000001001 ; ERROR: = Y "));
+  EXPECT_TRUE(Shown(" * NO TRANS: 000424242 ; KOVA ERROR = Y "));
+  EXPECT_TRUE(Shown(" * NO ANTELEV DATA FOR TRANS: 000200001 ; ERROR: Y "));
+  EXPECT_TRUE(std::filesystem::exists(File("OFLDFLAG")));
+  EXPECT_EQ(console_.Displays().back(), "*** END OF RUN - QXRPCOFL ***");
+}
+
+// The modulation request names its emission by the group above and the
+// emission's own seq_no, which the bridge hands out beside the emission.
+TEST_F(OffloadRun, ModulationRequestNamesTheGroupAndTheEmissionsSeqNo) {
+  Row notice = SpaceNotice();
+  Row& group = notice.children["SBM"][0].children["SGR"][0];
+  Row first = Plain("EMISS-1");
+  first.keys = {{1162, "0001"}};
+  first.children["SMC"] = {Plain("MOD-1")};
+  Row second = Plain("EMISS-7");
+  second.keys = {{1162, "0007"}};
+  second.children["SMC"] = {Plain("MOD-7")};
+  group.children["SEM"] = {first, second};
+  bridge_.AddNotice("000100001", notice);
+  ASSERT_EQ(Run("NOTICES\n100001\n"), 0);
+  std::vector<std::string> keys;
+  for (const offloadtest::SeenRequest& r : bridge_.Requests())
+    if (r.head.substr(10, 3) == "SMC") keys.push_back(r.dataHead);
+  // Each modulation step asks once more after its row.
+  EXPECT_EQ(keys, (std::vector<std::string>{"0000010010001", "0000010010001", "0000010010007",
+                                            "0000010010007"}));
+  std::vector<std::string> emissions;
+  for (const std::string& r : Records())
+    if (r.substr(0, 4) == "0110" || r.substr(0, 4) == "0118") emissions.push_back(r.substr(0, 11));
+  EXPECT_EQ(emissions, (std::vector<std::string>{"0110EMISS-1", "0118MOD-1  ", "0110EMISS-7", "0118MOD-7  "}));
+}
+
+// The completion file of a good run never outlives the next run unless that
+// run is good too.
+TEST_F(OffloadRun, RunAfterAGoodOneLeavesTheCompletionFileOnlyWhenItIsGoodToo) {
+  Row lossy = SpaceNotice();
+  lossy.children["SSS"] = {{"", {}, "Y ", "3011"}};  // a library error
+  bridge_.AddNotice("000100003", lossy);
+  struct Case {
+    const char* name;
+    const char* parameters;
+    bool done;
+  };
+  const Case cases[] = {
+      {"first notice missing", "NOTICES\n424242\n", false},
+      {"a retrieval failed", "NOTICES\n100003\n", false},
+      {"no parameter line", "", false},
+      {"good", "NOTICES\n100001\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Run("NOTICES\n100001\n"), 0);
+    ASSERT_TRUE(std::filesystem::exists(File("OFLDFLAG")));
+    EXPECT_EQ(Run(c.parameters) == 0, c.done);
+    EXPECT_EQ(std::filesystem::exists(File("OFLDFLAG")), c.done);
+  }
+  // A parameter file that is not there ends the run with its file error,
+  // after the old completion file is gone.
+  std::filesystem::remove(File("OFLPARAM"));
+  bridge_.Register();
+  EXPECT_EQ(batchrt::Run({{"QXRPCOFL", &offload::QXRPCOFL}, {"QXRPCOFX", &offload::QXRPCOFX}}), 35);
+  EXPECT_FALSE(std::filesystem::exists(File("OFLDFLAG")));
 }
 
 // The driver's runs that offload nothing: no extractor, no completion file,
@@ -303,6 +390,18 @@ TEST_F(OffloadRun, RunsThatCannotStartEndWithoutTheCompletionFile) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), c.line), shown.end());
     EXPECT_EQ(std::find(shown.begin(), shown.end(), " *** QXRPCOFX - START OFFLOAD"), shown.end());
   }
+}
+
+// A completion file that cannot be removed (here a folder of its name) would
+// outlive the run: the run stops before it reads its parameters.
+TEST_F(OffloadRun, CompletionFileThatCannotBeRemovedStopsTheRunFirst) {
+  std::filesystem::create_directories(File("OFLDFLAG") + "/inside");
+  EXPECT_EQ(Run("NOTICES\n100001\n"), 1);
+  ASSERT_FALSE(console_.Displays().empty());
+  EXPECT_EQ(console_.Displays().back().rfind(" ** OFLDFLAG OF AN EARLIER RUN CANNOT BE REMOVED (", 0), 0u)
+      << console_.Displays().back();
+  EXPECT_FALSE(Shown("START OF RUN - QXRPCOFL"));
+  EXPECT_TRUE(bridge_.Requests().empty());
 }
 
 TEST_F(OffloadRun, CompletionFileIsWrittenAfterTheCloseRequest) {

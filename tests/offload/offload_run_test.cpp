@@ -1,24 +1,32 @@
 // The offload executable against the sample notice database, on SQLite and
 // PostgreSQL: the notice record file and the console of each notice kind
 // byte for byte against golden files (the same files for both engines), a
-// missing first notice, several notices in one run, the round trip offload,
-// convert, verify ending in "NO ERRORS" for every notice, and the statements
-// each notice's offload sends, counted (every row asked for once).
+// missing first notice, several notices in one run, and the round trip
+// offload, convert, verify ending in "NO ERRORS" for every notice; the
+// statements each notice's offload sends, counted (every row asked for once);
+// the modulation records of emissions whose seq_no have gaps; runs that lose
+// rows; output files that are whole or absent, also when the run is killed,
+// and links planted at their names.
 //
 // The golden files pin what the bridge hands out today.  When the bridge
 // serves more entities the records grow: rerun with QM_UPDATE_GOLDEN=1 to
 // rewrite them, and read the diff before committing it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "Fixture.h"
 #include "NoticeDb.h"
@@ -66,10 +74,22 @@ std::string RecordText(const std::vector<std::string>& records) {
   return out.str();
 }
 
+std::size_t Occurrences(const std::string& text, std::string_view what) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++found;
+  return found;
+}
+
 class OffloadExecutable : public ::testing::TestWithParam<Engine> {
  protected:
   void SetUp() override {
     if (!kovatest::NoticeDb::Available(GetParam())) GTEST_SKIP() << "QM_TEST_PG not set";
+    FreshDatabase();
+  }
+
+  // A new sample database, also under the name of the repair tool's Compare.
+  void FreshDatabase() {
+    db_.reset();
     db_ = std::make_unique<kovatest::NoticeDb>(GetParam());
     fixture::Load(db_->Raw());
     // The Compare data source of the repair tool, on the same database.
@@ -82,19 +102,67 @@ class OffloadExecutable : public ::testing::TestWithParam<Engine> {
   }
 
   std::string File(std::string_view name) const { return folder_.File(name); }
+  void Sql(const std::string& statement) { db_->Raw() << statement; }
 
-  // Runs `program` of the build in the test's folder with the run's files
-  // mapped there; the console goes to <program>.out.  Returns the exit status.
-  // `environment` is added to the program's; `errors` names a file that
-  // takes its standard error apart from the console.
-  int RunProgram(const std::string& program, const std::string& environment = "", const std::string& errors = "") {
-    const std::string command =
-        "cd '" + folder_.Path() + "' && ODBCINI='" + db_->OdbcIni() + "' QXR_LIBRARY_DIR='" + QXR_KOVA_DIR +
-        "' OFLPARAM=OFLPARAM OFLDRECS=OFLDRECS OFLDFLAG=OFLDFLAG OFLDRECX=OFLDRECX VERPARAM=VERPARAM "
-        "VERINPUT=OFLDRECS VERLIST=VERLIST " + environment + " '" + std::string(QXR_BIN_DIR) + "/" + program +
-        "' > " + program + ".out 2>&1" + (errors.empty() ? "" : " 2>" + errors);
-    const int status = std::system(command.c_str());
+  // Starts `program` of the build in the test's folder with the run's files
+  // mapped there; the console goes to <program>.out.  `extra` settings are
+  // added to the program's environment; `errors` names a file that takes its
+  // standard error apart from the console.
+  pid_t StartProgram(const std::string& program, const std::vector<std::string>& extra = {},
+                     const std::string& errors = "") {
+    std::vector<std::string> environment = {
+        "ODBCINI=" + db_->OdbcIni(), std::string("QXR_LIBRARY_DIR=") + QXR_KOVA_DIR, "OFLPARAM=OFLPARAM",
+        "OFLDRECS=OFLDRECS", "OFLDFLAG=OFLDFLAG", "OFLDRECX=OFLDRECX", "VERPARAM=VERPARAM",
+        "VERINPUT=OFLDRECS", "VERLIST=VERLIST"};
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);  // after ours: ours count
+    const std::string path = std::string(QXR_BIN_DIR) + "/" + program;
+    const std::string console = File(program + ".out");
+    const std::string apart = errors.empty() ? console : File(errors);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int fd = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int efd = errors.empty() ? fd : ::open(apart.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || efd < 0 || ::dup2(fd, 1) < 0 || ::dup2(efd, 2) < 0 || ::chdir(folder_.Path().c_str()) != 0)
+        ::_exit(126);
+      std::vector<char*> env;
+      for (std::string& setting : environment) env.push_back(setting.data());
+      env.push_back(nullptr);
+      char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+      ::execve(path.c_str(), argv, env.data());
+      ::_exit(127);
+    }
+    return child;
+  }
+
+  // Runs `program` to its end.  Returns the exit status.
+  int RunProgram(const std::string& program, const std::vector<std::string>& extra = {},
+                 const std::string& errors = "") {
+    int status = 0;
+    ::waitpid(StartProgram(program, extra, errors), &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // Starts `program`, waits until the file it writes under a name of its own
+  // beside `name` holds bytes, and kills it.  False when the program ended
+  // before its first records reached the file.
+  bool KillWhileWriting(const std::string& program, const std::string& name) {
+    const pid_t child = StartProgram(program);
+    const std::string prefix = "." + name + ".";
+    for (;;) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+        std::error_code ignored;
+        if (entry.path().filename().string().rfind(prefix, 0) == 0 && entry.file_size(ignored) > 0 &&
+            ::kill(child, SIGKILL) == 0) {
+          int status = 0;
+          ::waitpid(child, &status, 0);
+          return WIFSIGNALED(status);
+        }
+      }
+      int status = 0;
+      if (::waitpid(child, &status, WNOHANG) == child) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   int Offload(const std::string& parameters) {
@@ -108,8 +176,8 @@ class OffloadExecutable : public ::testing::TestWithParam<Engine> {
   // program with its notices (the connection's own statements left out).
   std::vector<std::string> OffloadReads(const std::string& parameters) {
     WriteBytes(File("OFLPARAM"), parameters);
-    const std::string environment = "LD_PRELOAD='" + std::string(QXR_STATEMENT_LOG) +
-                                    "' PGOPTIONS='-c log_statement=all -c client_min_messages=log'";
+    const std::vector<std::string> environment = {
+        "LD_PRELOAD=" + std::string(QXR_STATEMENT_LOG), "PGOPTIONS=-c log_statement=all -c client_min_messages=log"};
     EXPECT_EQ(RunProgram("QXRPCOFL", environment, "statements.log"), 0) << ReadBytes(File("QXRPCOFL.out"));
     std::vector<std::string> reads;
     std::istringstream log(ReadBytes(File("statements.log")));
@@ -223,13 +291,150 @@ TEST_P(OffloadExecutable, ANoticesOffloadReadsEachRowOnce) {
             std::vector<std::string>(records.begin() + starts[2], records.end()));
 }
 
-TEST_P(OffloadExecutable, MissingFirstNoticeEndsTheRunWithoutTheCompletionFile) {
-  const int status = Offload("KOVATEST\n424242\n100001\n");
-  EXPECT_NE(status, 0);
-  EXPECT_FALSE(std::filesystem::exists(File("OFLDFLAG")));
+TEST_P(OffloadExecutable, RunThatCannotStartSaysWhyAndLeavesNoCompletionFile) {
+  struct Case {
+    const char* parameters;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"KOVATEST\n424242\n100001\n", " ** TRANS. NO.:000424242 NOT FOUND IN DATABASE : KOVATEST"},
+      {"NOSUCHDB\n100001\n", " ** DATA SOURCE NOSUCHDB CANNOT BE OPENED (UNKNOWN OR UNREACHABLE) ; KOVA ERROR = "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    ASSERT_EQ(Offload("KOVATEST\n100001\n"), 0);
+    ASSERT_TRUE(std::filesystem::exists(File("OFLDFLAG")));
+    EXPECT_NE(Offload(c.parameters), 0);
+    EXPECT_FALSE(std::filesystem::exists(File("OFLDFLAG")));
+    const std::string console = ReadBytes(File("QXRPCOFL.out"));
+    EXPECT_NE(console.find(c.line), std::string::npos) << console;
+    EXPECT_EQ(console.find("QXRPCOFX"), std::string::npos);
+  }
+  EXPECT_EQ(ReadBytes(File("QXRPCOFL.out")).find("NOT FOUND IN DATABASE"), std::string::npos);
+}
+
+// Emissions numbered 1 and 5 in one group, each with its modulation row, and
+// a modulation row under the number 2 that no emission has: each emission's
+// 0118 record is its own row, and the file still verifies without errors.
+TEST_P(OffloadExecutable, ModulationRecordsFollowTheirEmissionsWhoseNumbersHaveGaps) {
+  Sql("UPDATE emiss SET seq_no = 5 WHERE grp_id = 1001 AND seq_no = 2");
+  Sql("INSERT INTO mod_char (grp_id, seq_emiss, i_mod_typ, bit_rate, ampl_mod) VALUES (1001, 5, 7, 5555, 'Y')");
+  Sql("INSERT INTO mod_char (grp_id, seq_emiss, i_mod_typ, bit_rate, ampl_mod) VALUES (1001, 2, 9, 2222, 'N')");
+  ASSERT_EQ(Offload("KOVATEST\n100001\n"), 0) << ReadBytes(File("QXRPCOFL.out"));
+  // Each 0118 record right after its 0110 record: i_mod_typ, bit_rate and
+  // ampl_mod of its row.
+  std::vector<std::string> emissions;
+  for (const std::string& r : Records()) {
+    if (r.substr(0, 4) == "0110") emissions.push_back(r.substr(4, 9));
+    if (r.substr(0, 4) == "0118") emissions.push_back(r.substr(4, 4) + "/" + r.substr(60, 4) + "/" + r.substr(70, 1));
+  }
+  EXPECT_EQ(emissions, (std::vector<std::string>{"36M0G7W  ", "0002/5000/N", "27M0F8W  ", "0007/5555/Y",
+                                                 "72M0G7W  ", "0001/0000/N", "36M0G7W  "}));
   const std::string console = ReadBytes(File("QXRPCOFL.out"));
-  EXPECT_NE(console.find(" ** TRANS. NO.:000424242 NOT FOUND IN DATABASE : KOVATEST"), std::string::npos);
-  EXPECT_EQ(console.find("QXRPCOFX"), std::string::npos);
+  EXPECT_NE(console.find("NUMBER OF QX-S-MODCHAR    = 000003"), std::string::npos) << console;
+  // Only the emission of group 1003 has no modulation row.
+  EXPECT_EQ(Occurrences(console, "NO S-MODCHAR"), 1u) << console;
+
+  ASSERT_EQ(RunProgram("QXRPCNVX"), 0) << ReadBytes(File("QXRPCNVX.out"));
+  EXPECT_NE(ReadBytes(File("QXRPCNVX.out")).find("NUMBER OF QX-S-MOD-CHAR   = 000003"), std::string::npos);
+  WriteBytes(File("VERPARAM"), "KOVATEST000100001GY\n");
+  ASSERT_EQ(RunProgram("QXRPCVER"), 0) << ReadBytes(File("QXRPCVER.out"));
+  const std::string listing = ReadBytes(File("VERLIST"));
+  EXPECT_NE(listing.find("NO ERRORS"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("NO MATCH"), std::string::npos) << listing;
+  EXPECT_EQ(ReadBytes(File("QXRPCVER.out")).find("RECORD CODE 0118"), std::string::npos);
+}
+
+// Rows that cannot be retrieved: a beam whose pattern names no ant_type row
+// (both beams and all under them are lost) and a group of 61 emissions.  The
+// walk goes on, but the run ends with the number of failed retrievals, no
+// completion file and a non-zero status, also after a good run.
+TEST_P(OffloadExecutable, RunThatLostRowsCountsThemAndLeavesNoCompletionFile) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> statements;
+    const char* message;
+  };
+  std::vector<std::string> emissions = {"DELETE FROM mod_char WHERE grp_id = 1002",
+                                        "DELETE FROM emiss WHERE grp_id = 1002"};
+  for (int n = 1; n <= 61; ++n)
+    emissions.push_back("INSERT INTO emiss (grp_id, seq_no, design_emi, f_emi_type) VALUES (1002, " +
+                        std::to_string(n) + ", '36M0G7W', 'A')");
+  const Case cases[] = {
+      {"61 emissions", emissions, " * NO S-EMISS FOR TRANS: 000100001 ; BEAM: TDOWN ; GROUP: 000001002 ; ERROR: Y "},
+      {"dangling pattern", {"UPDATE s_beam SET pattern_id = 999 WHERE ntc_id = 100001 AND beam_name = 'UP1'"},
+       " * NO S-BEAM FOR TRANS: 000100001 ; ERROR: Y "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDatabase();
+    ASSERT_EQ(Offload("KOVATEST\n100001\n"), 0);
+    ASSERT_TRUE(std::filesystem::exists(File("OFLDFLAG")));
+    for (const std::string& statement : c.statements) Sql(statement);
+    EXPECT_EQ(Offload("KOVATEST\n100001\n"), 3);
+    EXPECT_FALSE(std::filesystem::exists(File("OFLDFLAG")));
+    const std::string console = ReadBytes(File("QXRPCOFL.out"));
+    EXPECT_NE(console.find(std::string(c.message) + "\n"), std::string::npos) << console;
+    // The walk went on with the straps; the count is the last line.
+    EXPECT_NE(console.find("NUMBER OF QX-S-STRAP      = 000002"), std::string::npos) << console;
+    const std::string last = " ** FAILED RETRIEVALS = 000001 ; ROWS NOT OFFLOADED, NO OFLDFLAG WRITTEN **\n";
+    EXPECT_EQ(console.substr(console.size() - std::min(console.size(), last.size())), last) << console;
+  }
+}
+
+// Links planted at the names of the output files: each file takes the
+// link's place, and what the link points to (or would point to) is not
+// touched.
+TEST_P(OffloadExecutable, LinksAtTheOutputNamesAreReplacedNotWrittenThrough) {
+  WriteBytes(File("precious"), "keep me\n");
+  std::filesystem::create_symlink(File("precious"), File("OFLDRECS"));
+  std::filesystem::create_symlink(File("nowhere"), File("OFLDRECX"));
+  std::filesystem::create_symlink(File("precious"), File("OFLDFLAG"));
+  ASSERT_EQ(Offload("KOVATEST\n100002\n"), 0) << ReadBytes(File("QXRPCOFL.out"));
+  ASSERT_EQ(RunProgram("QXRPCNVX"), 0) << ReadBytes(File("QXRPCNVX.out"));
+  EXPECT_EQ(ReadBytes(File("precious")), "keep me\n");
+  EXPECT_FALSE(std::filesystem::exists(File("nowhere")));
+  for (const char* name : {"OFLDRECS", "OFLDRECX", "OFLDFLAG"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(File(name))));
+  }
+  EXPECT_FALSE(Records().empty());
+  EXPECT_NE(ReadBytes(File("OFLDRECX")).find("QM-LEOSAT"), std::string::npos);
+}
+
+// A large database (a notice with 1,000 history rows, listed 250 times in
+// one parameter file: some 260,000 records): killed after its first records
+// reached the disk, the offload leaves the notice record file of the run
+// before it.  The converter, killed on a file of 200,000 records, leaves no
+// converted file at all.
+TEST_P(OffloadExecutable, KilledRunsLeaveTheirOutputWholeOrAbsent) {
+  {
+    soci::session& sql = db_->Raw();
+    soci::transaction writing(sql);
+    for (int seq = 4; seq <= 1000; ++seq)
+      sql << "INSERT INTO history (ntc_id, seq_no, oper_id, d_hist, st_cur, hist_text) "
+             "VALUES (100001, :seq, 'QMGEN', '2026-03-04', '02', 'GENERATED HISTORY ROW')",
+          soci::use(seq);
+    writing.commit();
+  }
+  auto listed = [](int times) {
+    std::string parameters = "KOVATEST\n";
+    for (int i = 0; i < times; ++i) parameters += "100001\n";
+    return parameters;
+  };
+  ASSERT_EQ(Offload(listed(20)), 0) << ReadBytes(File("QXRPCOFL.out"));
+  const std::string before = ReadBytes(File("OFLDRECS"));
+  WriteBytes(File("OFLPARAM"), listed(250));
+  ASSERT_TRUE(KillWhileWriting("QXRPCOFL", "OFLDRECS")) << ReadBytes(File("QXRPCOFL.out"));
+  EXPECT_TRUE(ReadBytes(File("OFLDRECS")) == before);
+  EXPECT_FALSE(std::filesystem::exists(File("OFLDFLAG")));
+
+  std::string large;
+  for (int i = 0; i < 10; ++i) large += before;
+  ASSERT_GT(large.size(), 10'000'000u);
+  WriteBytes(File("OFLDRECS"), large);
+  ASSERT_TRUE(KillWhileWriting("QXRPCNVX", "OFLDRECX")) << ReadBytes(File("QXRPCNVX.out"));
+  EXPECT_FALSE(std::filesystem::exists(File("OFLDRECX")));
 }
 
 TEST_P(OffloadExecutable, OffloadConvertAndVerifyFindNoErrors) {
@@ -241,12 +446,9 @@ TEST_P(OffloadExecutable, OffloadConvertAndVerifyFindNoErrors) {
   WriteBytes(File("VERPARAM"), "KOVATEST000100001GY\n");
   ASSERT_EQ(RunProgram("QXRPCVER"), 0) << ReadBytes(File("QXRPCVER.out"));
   const std::string listing = ReadBytes(File("VERLIST"));
-  std::size_t found = 0;
-  for (std::size_t at = listing.find("NO ERRORS"); at != std::string::npos; at = listing.find("NO ERRORS", at + 1))
-    ++found;
   // Every record of the three notices, earth-station records included, is
   // compared and finds its row unchanged.
-  EXPECT_EQ(found, 3u) << listing;
+  EXPECT_EQ(Occurrences(listing, "NO ERRORS"), 3u) << listing;
   EXPECT_EQ(listing.find("NO MATCH"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("ERROR   "), std::string::npos) << listing;
   EXPECT_EQ(ReadBytes(File("QXRPCVER.out")).find("IS NOT VERIFIED"), std::string::npos);

@@ -169,6 +169,18 @@ TEST_P(GroupChildren, AnEmissionAfterAClosedRunOfEmissionsEndsTheRun) {
   EXPECT_TRUE(ConsoleHas(" ** RECORD CODE 0110 ENDS THE VERIFICATION"));
 }
 
+// Each emission's modulation record follows it; the emissions on both sides
+// of one are still one run, and the records after it are checked.
+TEST_P(GroupChildren, ModulationRecordsAreReadPastInsideAndAfterARunOfEmissions) {
+  Seed({{"SEM", Emission("36M0G7W")}, {"SEM", Emission("27M0F8W")}, {"SAS", Assignment("M", "1172000000")}});
+  const Display modulation = Display("0118", 177).At(0, "0002");
+  EXPECT_EQ(Run({Emission("36M0G7W"), modulation, Emission("27M0F8W"), modulation,
+                 Assignment("M", "1172000000"), modulation}),
+            0);
+  EXPECT_EQ(Listing(), Listed("", true));
+  EXPECT_FALSE(ConsoleHas("ENDS THE VERIFICATION"));
+}
+
 TEST_P(GroupChildren, UnmatchedEmissionsAndCoordinationAreListedAtTheNextGroup) {
   Seed({{"SEM", Emission("36M0G7W")}, {"SEM", Emission("27M0F8W")}, {"SCO", Coordination("9.7", "02")}});
   bridge_.Add("SGR", Display(bridge::kSgrRecord).Set("grp_id", "000001002").Set("page_no", "0002").Text(), kBeamKey,
