@@ -4,7 +4,9 @@
 // SCO, ECO: the coordination entries of one group: its provn rows gathered,
 // in the order read, into entries of one provision and agreement state with
 // up to 40 administrations each (SCO and ECO share the list).  SMC: the one
-// mod_char row of the emission named in the data area; nothing is kept.
+// mod_char row of the emission named in the data area; the record handed out
+// last is kept with its key, so that asking for the same emission again (the
+// offload asks once more after its row) reads nothing.
 #include <string>
 #include <vector>
 
@@ -131,16 +133,30 @@ void RetrieveEarthEmissions(Retrieval& retrieval) { RetrieveEmissions(retrieval,
 void RetrieveSpaceCoordination(Retrieval& retrieval) { RetrieveCoordination(retrieval, kSco); }
 void RetrieveEarthCoordination(Retrieval& retrieval) { RetrieveCoordination(retrieval, kEco); }
 
+struct LastModulation : KeptState {
+  LastModulation() : KeptState(Kept::kForTheTransaction) {}
+  void Clear() override {
+    key.clear();
+    record.clear();
+  }
+  std::string key;  // empty: nothing kept
+  std::string record;
+};
+
 void RetrieveModulation(Retrieval& retrieval) {
+  static LastModulation last;
   const std::string_view key = retrieval.Key(request::kSmcKey);
   if (IsSpaces(key)) return retrieval.Answer(kNothingFound);
+  if (!last.key.empty() && key == last.key) return retrieval.HandOut(last.record);
   const std::int32_t group = retrieval.KeyValue(key.substr(0, 9));
   const std::int32_t emission = retrieval.KeyValue(key.substr(9, 4));
   retrieval.Ask(RowWriter(schema::kModChar).Int("grp_id", group).Int("seq_emiss", emission));
   if (retrieval.Status() != kRetrievalWell) return;
   if (retrieval.RowCount() == 0) return retrieval.Answer(kRowMissing);
   const std::span<const char> rows[] = {retrieval.AnswerRow(schema::kModChar, 1)};
-  retrieval.HandOut(BuildDisplay(kSmcRecord, rows));
+  last.record = BuildDisplay(kSmcRecord, rows);
+  last.key = key;
+  retrieval.HandOut(last.record);
 }
 
 }  // namespace bridge
