@@ -55,14 +55,6 @@ void RowList::Load(std::string cacheKey, std::vector<ListEntry> entries) {
   position_ = 0;
 }
 
-void RowList::PutFirst(ListEntry entry) {
-  if (entries_.empty())
-    entries_.push_back(std::move(entry));
-  else
-    entries_.front() = std::move(entry);
-  position_ = 1;
-}
-
 Positioned RowList::Move(std::string_view continuation, char callMode,
                          const std::function<bool(const ListEntry&)>& skip) {
   if (Blank(continuation)) {
