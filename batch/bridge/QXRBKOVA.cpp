@@ -106,9 +106,27 @@ void CreateTraceFile(FrontDoor& door) {
   }
 }
 
+// Whether the request's database name can name a data source: a name is
+// taken whole, and the library reads it only up to a zero byte, so a name
+// holding a control byte would open another source than the one it shows.
+bool NameTakenWhole(std::span<const char> record) {
+  const std::string_view name = FieldText(record, request::kDbName);
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7f;
+  });
+}
+
 // Opens the connection.  Returns the library's result; `opened` tells whether
-// the open succeeded.
+// the open succeeded.  A database name that is not taken whole is refused
+// as a failed open ("OC") without a library call; the return code stays as
+// it was.
 std::int32_t Open(FrontDoor& door, std::span<char> record, bool& opened) {
+  if (!NameTakenWhole(record)) {
+    opened = false;
+    SetStatus(record, kStatusOpenFailed);
+    return 0;
+  }
   ResolveLibrary();
   // A new connection may name another database: nothing fetched before is kept.
   ClearKeptState();
