@@ -2,7 +2,6 @@
 
 #include <odbcinst.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "kovacls/Errors.h"
@@ -46,15 +45,6 @@ void AppendValue(std::string& out, std::string_view key, const std::string& valu
   out += ConninfoValue(value);
 }
 
-// A name is taken whole: a control byte (a NUL among them, where the registry
-// would end the name) or a bracket never names a source.
-bool ValidName(std::string_view name) {
-  return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b < 0x20 || b == 0x7f || c == '[' || c == ']';
-  });
-}
-
 }  // namespace
 
 std::string ConninfoValue(std::string_view value) {
@@ -76,7 +66,7 @@ std::string DataSourceEntry::Conninfo() const {
 }
 
 DataSourceEntry LookUpDataSource(const std::string& name) {
-  if (!ValidName(name))
+  if (name.empty() || name.find_first_of("[]\n") != std::string::npos)
     Raise(Error::UnknownDataSource, kSource, "The data source name \"" + name + "\" is not valid");
   const std::string driver = Entry(name, "Driver", "odbc.ini");
   if (driver.empty())
