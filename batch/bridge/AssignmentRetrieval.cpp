@@ -167,11 +167,14 @@ void RetrieveAssignments(Retrieval& retrieval, const Entity& entity) {
 }
 
 // The window: the request of its opening call, and the page of assignments
-// (grp_id, seq_no) it is serving.
+// (grp_id, seq_no) it is serving.  Every page of one window reaches up to
+// the top that the opening call set: a following page starts higher, never
+// ends higher or lower.
 struct Window : KeptState {
   char kind = ' ';
   char emiRcp = ' ';
   std::uint64_t freq1 = 0;  // MHz, 11 digits of 5 decimals
+  std::uint64_t top = 0;    // the same, freq1 of the opening call raised by its band's width
   std::vector<std::pair<std::int32_t, std::int32_t>> page;
   std::size_t position = 0;
   bool lastPage = true;
@@ -213,20 +216,22 @@ std::uint64_t WindowWidth(std::uint64_t freq1) {
   return kNoBandWidth;
 }
 
+// The top of the window that starts at `freq1`.
+std::uint64_t WindowTop(std::uint64_t freq1) { return (freq1 + WindowWidth(freq1) * kMhz) % 100000000000ULL; }
+
 std::string Shown(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.5f", value);
   return text;
 }
 
-// Asks the view for the window from the request's freq1 and reads its page:
+// Asks the view for the window from freq1 to its top and reads its page:
 // after the held page's last entry when one is held.  False when the request
 // ends here.
 bool ReadPage(Retrieval& retrieval, Window& window) {
   const double freqd1 = static_cast<double>(window.freq1) / kMhz;
   if (Tracing()) batchrt::Display({"freqd1:", Shown(freqd1)});
-  const std::uint64_t raised = (window.freq1 + WindowWidth(window.freq1) * kMhz) % 100000000000ULL;
-  const double freqd2 = static_cast<double>(raised) / kMhz;
+  const double freqd2 = static_cast<double>(window.top) / kMhz;
   if (Tracing()) batchrt::Display({"freqd2:", Shown(freqd2)});
   const char key = window.kind == 'S' ? 'A' : window.kind == 'E' ? 'B' : ' ';
   batchrt::MoveText(retrieval.Block(), block::kKeyOption, std::string_view(&key, 1));
@@ -275,8 +280,8 @@ bool ReadPage(Retrieval& retrieval, Window& window) {
 }
 
 // The page that follows the held one: the window again from the whole MHz
-// of the freq_min of the entry at the position, read past the page's last
-// entry.
+// of the freq_min of the entry at the position up to the opening call's
+// top, read past the page's last entry.
 bool ReadFollowingPage(Retrieval& retrieval, Window& window) {
   const auto [group, seqNo] = window.page[window.position - 1];
   retrieval.Ask(RowWriter(schema::kFreq).Int("grp_id", group).Int("seq_no", seqNo).Null("ntc_id"), "freq", ' ');
@@ -319,14 +324,19 @@ void RetrieveWindow(Retrieval& retrieval) {
     window.emiRcp = input[1];
     const std::string_view freq1 = input.substr(2, 11);
     if (Tracing()) batchrt::Display({"freq1:", freq1});
-    window.freq1 = batchrt::DigitsValue(std::span<const char>(freq1.data(), freq1.size()));
     window.Clear();
+    if (!IsDigits(freq1) && !IsSpaces(freq1)) {
+      // A frequency that is not a number names no assignment.
+      retrieval.Answer(kNothingFound);
+      return;
+    }
+    window.freq1 = batchrt::DigitsValue(std::span<const char>(freq1.data(), freq1.size()));
+    window.top = WindowTop(window.freq1);
     if (ReadPage(retrieval, window)) ServeWindow(retrieval, window);
     return;
   }
   if (mode == 'P') {
-    batchrt::MoveText(retrieval.Record(), request::kData, "SEVI");
-    bridge::SetStatus(retrieval.Record(), kStatusRefused);
+    retrieval.RefuseBackward();
     return;
   }
   const std::string_view group = retrieval.Key(request::kWindowFrequency);

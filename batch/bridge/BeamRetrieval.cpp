@@ -87,22 +87,20 @@ bool LookUpPattern(Retrieval& retrieval, const RowReader& beam, std::vector<char
 void RetrieveBeam(Retrieval& retrieval, const BeamEntity& entity) {
   RowList& list = Beams();
   const char mode = retrieval.CallMode();
-  bool named = false;  // call mode "S" named the beam itself
-  if (!list.Holds(retrieval.NoticeId())) {
-    if (mode == 'S') {
-      // One beam named by the caller; the list is fetched whole next time.
-      const std::string_view given = batchrt::FieldText(retrieval.Record(), kBeamKeyGiven);
-      if (IsSpaces(given)) {
-        retrieval.SetStatus(kRetrievalLibraryError);
-        return;
-      }
-      list.PutFirst({std::string(given), 0, "S"});
-      named = true;
-    } else if (!LoadBeams(retrieval, entity)) {
+  std::string key;
+  std::vector<char> beam;  // the row, where the list's answer carried it
+  if (!list.Holds(retrieval.NoticeId()) && mode == 'S') {
+    // One beam named by the caller, kept apart from the list: the list held
+    // for another notice stays as it is, and the next request of this
+    // notice fetches its own list whole.
+    const std::string_view given = batchrt::FieldText(retrieval.Record(), kBeamKeyGiven);
+    if (IsSpaces(given)) {
+      retrieval.Answer(kNothingFound);
       return;
     }
-  }
-  if (!named) {
+    key = given;
+  } else {
+    if (!list.Holds(retrieval.NoticeId()) && !LoadBeams(retrieval, entity)) return;
     const bool findingsOnly = batchrt::FieldText(retrieval.Record(), request::kMergeOption) == "P";
     const auto noFinding = [](const ListEntry& e) { return e.kept == " "; };
     const Positioned moved = findingsOnly ? list.Move(retrieval.Key(entity.continuation), mode, noFinding)
@@ -113,11 +111,12 @@ void RetrieveBeam(Retrieval& retrieval, const BeamEntity& entity) {
     }
     if (moved == Positioned::kNothing) retrieval.Answer(kNothingFound);
     if (list.Position() == 0) return;
+    key = list.Current().key;
+    beam.assign(list.Current().row.begin(), list.Current().row.end());
   }
-  const std::string key = list.Current().key;
-  std::vector<char> beam(list.Current().row.begin(), list.Current().row.end());
   if (beam.empty()) {
-    // A beam named by call mode "S" is read by its key.
+    // A beam named by call mode "S" (or a list whose answer did not carry it
+    // whole) is read by its key.
     RowWriter beamKey(entity.table);
     beamKey.Int("ntc_id", retrieval.KeyValue(retrieval.NoticeId()))
         .Text("emi_rcp", key.substr(0, 1))

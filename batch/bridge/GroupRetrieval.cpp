@@ -144,21 +144,23 @@ void RetrieveGroup(Retrieval& retrieval, const GroupEntity& entity) {
   RowList& list = Groups();
   const char mode = retrieval.CallMode();
   const std::string cacheKey = std::string(retrieval.NoticeId()) + parent;
-  bool named = false;  // call mode "S" named the group itself
-  if (!list.Holds(cacheKey)) {
-    if (mode == 'S') {
-      const std::string_view given = batchrt::FieldText(retrieval.Record(), kGroupIdGiven);
-      if (IsSpaces(given)) {
-        retrieval.SetStatus(kRetrievalLibraryError);
-        return;
-      }
-      list.PutFirst({std::string(given), DigitsNumber(given), {}});
-      named = true;
-    } else if (!LoadGroups(retrieval, parent, cacheKey)) {
+  ListEntry entry;
+  if (!list.Holds(cacheKey) && mode == 'S') {
+    // One group named by the caller, kept apart from the list: the list held
+    // for another beam stays as it is.  A group id that is not digits names
+    // no group.
+    const std::string_view given = batchrt::FieldText(retrieval.Record(), kGroupIdGiven);
+    if (IsSpaces(given)) {
+      retrieval.Answer(kNothingFound);
       return;
     }
-  }
-  if (!named) {
+    if (!IsDigits(given)) {
+      retrieval.Answer(kRowMissing);
+      return;
+    }
+    entry = {std::string(given), DigitsNumber(given), {}};
+  } else {
+    if (!list.Holds(cacheKey) && !LoadGroups(retrieval, parent, cacheKey)) return;
     const Positioned moved = list.Move(retrieval.Key(entity.continuation), mode);
     if (moved == Positioned::kNoSuchKey) {
       SetStatus(retrieval.Record(), kStatusNoSuchKey);
@@ -166,15 +168,18 @@ void RetrieveGroup(Retrieval& retrieval, const GroupEntity& entity) {
     }
     if (moved == Positioned::kNothing) retrieval.Answer(kNothingFound);
     if (list.Position() == 0) return;
+    entry = list.Current();
   }
-  const ListEntry entry = list.Current();
+  // A group handed out beside the list is neither remembered nor taken
+  // from what the list remembers.
+  const bool fromList = list.Holds(cacheKey);
   const std::string_view entityCode = batchrt::FieldText(retrieval.Record(), request::kEntity);
   std::string record;
-  if (const std::string* again = list.Remembered(entityCode)) {
+  if (const std::string* again = fromList ? list.Remembered(entityCode) : nullptr) {
     record = *again;
   } else {
     if (!BuildGroup(retrieval, entity, static_cast<std::int32_t>(entry.id), record)) return;
-    list.Remember(entityCode, record);
+    if (fromList) list.Remember(entityCode, record);
   }
   retrieval.HandOut(record);
   if (mode == 'C') return;

@@ -45,6 +45,9 @@ constexpr std::size_t kErrorSlots = 6;
 struct FrontDoor {
   FrontDoor() { block.fill(' '); }
   ExchangeBlock block;
+  // Whether the block's connect id names a connection this run opened and
+  // has not closed.
+  bool connected = false;
   batchrt::ByteStreamFile trace;
   std::int64_t traceOffset = 0;
 };
@@ -103,9 +106,27 @@ void CreateTraceFile(FrontDoor& door) {
   }
 }
 
+// Whether the request's database name can name a data source: a name is
+// taken whole, and the library reads it only up to a zero byte, so a name
+// holding a control byte would open another source than the one it shows.
+bool NameTakenWhole(std::span<const char> record) {
+  const std::string_view name = FieldText(record, request::kDbName);
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7f;
+  });
+}
+
 // Opens the connection.  Returns the library's result; `opened` tells whether
-// the open succeeded.
+// the open succeeded.  A database name that is not taken whole is refused
+// as a failed open ("OC") without a library call; the return code stays as
+// it was.
 std::int32_t Open(FrontDoor& door, std::span<char> record, bool& opened) {
+  if (!NameTakenWhole(record)) {
+    opened = false;
+    SetStatus(record, kStatusOpenFailed);
+    return 0;
+  }
   ResolveLibrary();
   // A new connection may name another database: nothing fetched before is kept.
   ClearKeptState();
@@ -124,6 +145,7 @@ std::int32_t Open(FrontDoor& door, std::span<char> record, bool& opened) {
   const std::int32_t code = BlockReturnCode(blk);
   if (Tracing()) ShowLibraryAnswer(blk, LastFourDigits(code));
   opened = code == 0;
+  door.connected = opened;
   if (opened)
     MoveText(record, request::kConnState, "R");
   else
@@ -137,6 +159,7 @@ std::int32_t Close(FrontDoor& door, std::span<const char> record) {
   SetConnectionHeader(record, blk, 'T');
   if (Tracing()) Display({"TO NKOVA:", FieldText(blk, block::kTracedHeader)});
   const std::int32_t result = CallLibrary(blk);
+  door.connected = false;
   if (Tracing()) {
     const std::int32_t code = BlockReturnCode(blk);
     Display({"FR NKOVA:", SignedTenDigits(code), ",", FieldText(blk, block::kSqlState), ",",
@@ -144,6 +167,16 @@ std::int32_t Close(FrontDoor& door, std::span<const char> record) {
     door.trace.Close();
   }
   return result;
+}
+
+// A request that opens while the run holds a connection (its connection
+// state was set back to a space) closes that one first: a run keeps one
+// connection, and the new open may name another database or mode.
+void CloseHeld(FrontDoor& door) {
+  std::span<char> blk(door.block);
+  MoveText(blk, block::kOperation, "T");
+  CallLibrary(blk);
+  door.connected = false;
 }
 
 // The checks of a retrieval, after the connection is open.
@@ -164,12 +197,20 @@ void CheckRetrieval(std::span<char> record, CheckList& checks) {
   if (entity == "AID") MoveText(record, request::kMergeOption, "N");
 }
 
+// Whether two data-source names name the same source: the registry takes
+// them without regard to ASCII case.
+bool SameDataSource(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 // The capture databases keep their notices under ids whose first digit is
 // raised by two.
 void MapNoticeId(std::span<char> record) {
   const std::string_view db = FieldText(record, request::kDbName);
   const char merge = CharAt(record, request::kMergeOption);
-  if ((db != "QXRP-ING" && db != "QXRD-ING") || (merge != 'F' && merge != 'P')) return;
+  const bool capture = SameDataSource(db, "QXRP-ING") || SameDataSource(db, "QXRD-ING");
+  if (!capture || (merge != 'F' && merge != 'P')) return;
   char& first = FieldSpan(record, request::kTransId)[0];
   if (first == '0') first = '2';
   else if (first == '1') first = '3';
@@ -202,6 +243,7 @@ std::int32_t Serve(FrontDoor& door, std::span<char> record) {
   }
   const char state = CharAt(record, request::kConnState);
   if (state != 'R' && state != 'T' && state != 'C') {
+    if (door.connected) CloseHeld(door);
     bool opened = false;
     result = Open(door, record, opened);
     if (!opened) return result;

@@ -82,6 +82,18 @@ const std::vector<WriteBack>& WriteBacks() {
   return moves;
 }
 
+// Whether every number the record carries (tgt_ntc_id, pel_no, spl_ntc_id)
+// is digits or spaces: any other byte would be written as a number the
+// caller never gave.
+bool NumbersReadable(std::string_view record) {
+  for (const WriteBack& move : WriteBacks()) {
+    if (move.form != WriteForm::kIndicatedId && move.form != WriteForm::kPelNo) continue;
+    const std::string_view value = FieldText(record, move.from);
+    if (!IsDigits(value) && !IsSpaces(value)) return false;
+  }
+  return true;
+}
+
 bool Indicated(std::string_view record, int indicator) { return record[static_cast<std::size_t>(indicator)] != ' '; }
 
 // The record as the retrieval shows the row that was just read.
@@ -182,7 +194,9 @@ std::int32_t QXRDBMOD(batchrt::Parameters parameters) {
   const std::string_view keyId = *key;
   const std::string record(FieldText(area.record, kTransactionRecord));
   Display({"TRANS:", record});
-  if (FieldText(record, tra::kNtcId) != keyId) {
+  // A record for another notice, or with a number that is not one, is
+  // refused before anything is read or written.
+  if (FieldText(record, tra::kNtcId) != keyId || !NumbersReadable(record)) {
     FinishWrite(area.record, kStatusNoSuchKey, 0);
     return 0;
   }

@@ -199,6 +199,12 @@ void Retrieval::Answer(std::string_view code) {
   bridge::SetStatus(area_.record, kStatusNoRow);
 }
 
+void Retrieval::RefuseBackward() {
+  static constexpr batchrt::Field kRefusal{"refusal of call mode P", request::kData.offset, 60};
+  batchrt::MoveText(area_.record, kRefusal, "SEVI");
+  bridge::SetStatus(area_.record, kStatusRefused);
+}
+
 std::int32_t QXRDBRET(batchrt::Parameters parameters) {
   const ModuleArea area = TakeModuleArea(parameters);
   SetBlockReturnCode(area.block, 0);

@@ -27,6 +27,11 @@ bool IsEntityCode(std::string_view code) {
   return std::find(kEntityCodes.begin(), kEntityCodes.end(), code) != kEntityCodes.end();
 }
 
+bool HandedOut(std::span<const char> record) {
+  return batchrt::FieldText(record, request::kReturnCodeShown) == kRowHandedOut &&
+         batchrt::FieldText(record, request::kStatus) == kStatusAccepted;
+}
+
 bool IsDigits(std::string_view field) {
   return !field.empty() && std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "batchrt/Layout.h"
@@ -114,6 +115,13 @@ inline constexpr std::array<std::string_view, 29> kEntityCodes = {
     "EAE", "EGR", "EAS", "ECO", "EEM", "ERE", "EMA", "AID", "PEL"};
 
 bool IsEntityCode(std::string_view code);
+
+// Whether the bridge's answer in `record` handed out a row (or carried out
+// a modify or store): return code "0000" and status spaces.  Any other
+// answer ends a caller's walk: a return code other than "0000", or a
+// refusal, which the status tells whatever the return code holds ("P ",
+// "OC", "CO", "CR" and "CK" leave "0000" there).
+bool HandedOut(std::span<const char> record);
 
 // Whether a digit field of the caller (notice id, KEY-ID, a key) holds
 // digits only.  A field that is neither digits nor spaces names no row.

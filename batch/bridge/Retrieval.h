@@ -85,6 +85,10 @@ class Retrieval {
   void HandOut(std::string_view record);
   // Ends the request with `code` and status "Y ".
   void Answer(std::string_view code);
+  // Refuses call mode "P" of a search that goes forward only: "SEVI" and 56
+  // spaces over the first 60 positions of QX-REQ-DATA (the rest keeps what
+  // it held), status "P ".
+  void RefuseBackward();
 
   // After the entity step: a status "*" or "S" becomes the record's status
   // "Y " and its return code.

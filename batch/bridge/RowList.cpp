@@ -57,15 +57,6 @@ void RowList::Load(std::string cacheKey, std::vector<ListEntry> entries) {
   rememberedAt_ = 0;
 }
 
-void RowList::PutFirst(ListEntry entry) {
-  if (entries_.empty())
-    entries_.push_back(std::move(entry));
-  else
-    entries_.front() = std::move(entry);
-  position_ = 1;
-  rememberedAt_ = 0;
-}
-
 void RowList::Remember(std::string_view entity, std::string record) {
   rememberedEntity_ = entity;
   rememberedAt_ = position_;

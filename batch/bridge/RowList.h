@@ -94,9 +94,6 @@ class RowList : public KeptState {
 
   // Takes the entries fetched for `cacheKey`; the position is 0.
   void Load(std::string cacheKey, std::vector<ListEntry> entries);
-  // Replaces the first entry, at position 1, leaving the cache key: the
-  // single-row requests of the beams and groups.
-  void PutFirst(ListEntry entry);
 
   // Positions the list on `continuation` and moves by `callMode`: spaces name
   // the place before the first entry; a key is matched from the current

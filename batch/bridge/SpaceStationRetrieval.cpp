@@ -6,10 +6,13 @@
 // The longitude search asks the com_el view "L" for the space notices at or
 // above a longitude, in ascending longitude, and keeps at most 200 of them:
 // the first 90 rows, then further rows while their longitude (half-adjusted
-// to hundredths) stays that of the row before.  The first row not taken is
-// the start of the next page.  A page that ends inside one longitude (the
-// 200 are full) remembers how many of that longitude it took, so that the
-// next page, which starts from that longitude again, skips them.
+// to hundredths) stays that of the row before.  The next page resumes after
+// the last station taken: the view is asked again from just below that
+// station's longitude as answered (a single-precision value, which may lie
+// a little above or below the value stored), and the rows up to that station
+// in the view's order (longitude, then ntc_id) are passed over.  So a page
+// that ends inside one longitude, or just before a longitude that single
+// precision cannot hold exactly, loses and repeats no station.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -83,14 +86,12 @@ struct LongitudeSearch : KeptState {
   std::vector<LongitudeEntry> entries;
   std::size_t position = 0;
   bool complete = true;
-  float next = 0;           // long_nom of the first row not taken
-  std::size_t skipAtNext = 0;  // rows of that very longitude already taken
+  float next = 0;  // long_nom of the first row not taken
   void Clear() override {
     entries.clear();
     position = 0;
     complete = true;
     next = 0;
-    skipAtNext = 0;
   }
 };
 
@@ -118,55 +119,64 @@ std::string SignedFive(double value) {
 
 void HandOutEntry(Retrieval& retrieval);
 
-// Asks for the stations from `from` on and takes a page of them; hands out
-// its first entry.  `skip` rows of longitude `from` were taken before.
-void SearchFrom(Retrieval& retrieval, float from, std::size_t skip) {
+// The place (from 1) of the first answer row after `last` in the view's
+// order: after the row of that very station, or, should it be gone, after
+// every row of a lower longitude, or of the same longitude and an ntc_id not
+// above its own.
+std::size_t FirstAfter(Retrieval& retrieval, const LongitudeEntry& last, std::size_t count) {
+  const schema::TableFacts& rows = LongitudeRow().Facts();
+  std::size_t firstAbove = count + 1;
+  for (std::size_t n = count; n >= 1; --n) {
+    const RowReader row(rows, retrieval.AnswerRow(rows, n));
+    const auto exact = static_cast<float>(row.Real("long_nom"));
+    const std::string id = NineDigits(row.Int("ntc_id"));
+    if (exact == last.exact && id == last.noticeId) return n + 1;
+    if (exact > last.exact || (exact == last.exact && id > last.noticeId)) firstAbove = n;
+  }
+  return firstAbove;
+}
+
+// Asks for the stations from `from` on and takes a page of them, after
+// `after` when given; hands out its first entry.
+void SearchFrom(Retrieval& retrieval, float from, const LongitudeEntry* after) {
   if (Tracing()) Display({"KEY-1:", SignedFive(from)});
   batchrt::MoveText(retrieval.Block(), block::kKeyOption, "A");
   retrieval.Ask(RowWriter(LongitudeRow().Facts()).Real("long_nom", from), "com_el", 'L');
   if (retrieval.Status() != kRetrievalWell) return;
   const std::size_t count = retrieval.RowCount();
-  if (count == 0) {
+  LongitudeSearch& search = Search();
+  const std::size_t first = count == 0 || !after ? 1 : FirstAfter(retrieval, *after, count);
+  if (first > count) {
+    // Nothing answered, or only stations taken before.
+    search.entries.clear();
+    search.complete = true;
     retrieval.Answer(kNothingFound);
     EndStationStep(retrieval);
     return;
   }
-  LongitudeSearch& search = Search();
   search.entries.clear();
   const schema::TableFacts& rows = LongitudeRow().Facts();
-  std::size_t n = 1;
+  std::size_t n = first;
   for (; n <= count; ++n) {
     const RowReader row(rows, retrieval.AnswerRow(rows, n));
-    const float exact = static_cast<float>(row.Real("long_nom"));
-    if (skip > 0 && exact == from) {
-      --skip;
-      continue;
-    }
+    const auto exact = static_cast<float>(row.Real("long_nom"));
     const std::int64_t hundredths = Hundredths(exact);
     if (search.entries.size() >= kLongitudeLimit) break;
     if (search.entries.size() >= kFirstTaken && hundredths != search.entries.back().hundredths) break;
     search.entries.push_back({hundredths, exact, NineDigits(row.Int("ntc_id"))});
   }
   search.complete = n > count;
-  if (!search.complete) {
-    search.next = static_cast<float>(RowReader(rows, retrieval.AnswerRow(rows, n)).Real("long_nom"));
-    search.skipAtNext = 0;
-    for (const LongitudeEntry& e : search.entries) search.skipAtNext += e.exact == search.next ? 1 : 0;
-  }
-  if (search.entries.empty()) {
-    // Every row answered was one taken before.
-    retrieval.Answer(kNothingFound);
-    EndStationStep(retrieval);
-    return;
-  }
+  if (!search.complete) search.next = static_cast<float>(RowReader(rows, retrieval.AnswerRow(rows, n)).Real("long_nom"));
   search.position = 1;
   HandOutEntry(retrieval);
 }
 
+// The page after the held one, which is not complete.
 void NextPage(Retrieval& retrieval, std::string_view trace) {
   const LongitudeSearch& search = Search();
   if (Tracing()) Display({trace, SignedFive(search.next)});
-  SearchFrom(retrieval, search.next, search.skipAtNext);
+  const LongitudeEntry last = search.entries.back();
+  SearchFrom(retrieval, std::nextafter(last.exact, -INFINITY), &last);
 }
 
 void HandOutEntry(Retrieval& retrieval) {
@@ -193,13 +203,18 @@ void SearchByLongitude(Retrieval& retrieval) {
       Display({"long1:", "+", given});
       Display({"long2:", SignedFive(value)});
     }
-    SearchFrom(retrieval, static_cast<float>(value), 0);
+    if (!IsDigits(given) && !IsSpaces(given)) {
+      // A longitude that is not a number names no station.
+      search.Clear();
+      retrieval.Answer(kNothingFound);
+      EndStationStep(retrieval);
+      return;
+    }
+    SearchFrom(retrieval, static_cast<float>(value), nullptr);
     return;
   }
   if (mode == 'P') {
-    // The search goes forward only.
-    batchrt::MoveText(retrieval.Record(), {"refusal", 26, 60}, "SEVI");
-    SetStatus(retrieval.Record(), kStatusRefused);
+    retrieval.RefuseBackward();
     return;
   }
   const std::string_view continuation = retrieval.Key(request::kSstNoticeId);

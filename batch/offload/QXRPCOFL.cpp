@@ -100,10 +100,7 @@ void BuildOpeningRequest(RequestRecord& record, const ParameterBlock& block) {
   // The connection state stays a space: the bridge opens read-only first.
 }
 
-bool Succeeded(const RequestRecord& record) {
-  return FieldText(record, request::kReturnCodeShown) == bridge::kRowHandedOut &&
-         FieldText(record, request::kStatus) == bridge::kStatusAccepted;
-}
+bool Succeeded(const RequestRecord& record) { return bridge::HandedOut(record); }
 
 void WriteDoneRecord(const ParameterBlock& block) {
   batchrt::RecordFile file({kDoneFileName, batchrt::Organisation::kLineSequential, kDoneRecordSize, 0, true});

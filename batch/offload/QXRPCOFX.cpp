@@ -244,7 +244,7 @@ class Extractor {
   std::string_view Entered(const Field& field) const { return FieldText(block_, field); }
   std::string_view Answer() const { return FieldText(record_, request::kReturnCodeShown); }
   std::string_view Status() const { return FieldText(record_, request::kStatus); }
-  bool Succeeded() const { return Answer() == bridge::kRowHandedOut && Status() == bridge::kStatusAccepted; }
+  bool Succeeded() const { return bridge::HandedOut(record_); }
   bool NothingMore() const { return Answer() == bridge::kNothingFound; }
 
   // Counts the failed answer unless it only found no (more) rows: "0307",

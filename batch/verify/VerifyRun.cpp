@@ -244,7 +244,7 @@ void VerifyRun::CallBridge() {
   if (Get(request::kStatus) == bridge::kStatusOpenFailed) requestFailed_ = true;
 }
 
-bool VerifyRun::RowHandedOut() const { return Get(request::kReturnCodeShown) == bridge::kRowHandedOut; }
+bool VerifyRun::RowHandedOut() const { return bridge::HandedOut(request_); }
 
 std::span<const char> VerifyRun::Data() const {
   return std::span<const char>(request_).subspan(request::kData.offset, request::kData.width);
