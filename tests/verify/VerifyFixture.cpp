@@ -53,6 +53,7 @@ void VerifyTest::SeedNotice(int ntcId, char ntcType, std::string_view stCur) {
       std::to_string(ntcId) + ", '" + std::string(1, ntcType) + "', 'ADM-REF-" + std::to_string(ntcId) +
       "', 'A', '" + std::string(stCur) + "', '2020-05-05', 'N', 'I', 'RR9.11', '1', 'P', 'Q', '00', "
       "'2019-01-02')");
+  Sql("INSERT INTO geo (ntc_id, sat_name) VALUES (" + std::to_string(ntcId) + ", 'QM-SAT')");
 }
 
 std::string VerifyTest::RecordOf(std::string_view code, std::string_view entity, int ntcId) {

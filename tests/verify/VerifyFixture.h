@@ -33,8 +33,8 @@ class VerifyTest : public ::testing::TestWithParam<schema::Engine> {
   // The rows of a query as text (kovatest::RowsAsText).
   std::vector<std::string> Rows(const std::string& query);
 
-  // A notice row with the given id, type and status, and the few columns
-  // the header compares.
+  // A notice row with the given id, type and status, the few columns the
+  // header compares, and its geostationary station "QM-SAT".
   void SeedNotice(int ntcId, char ntcType = 'G', std::string_view stCur = "01");
 
   // The display record the bridge hands out for `entity` of notice `ntcId`
