@@ -95,6 +95,10 @@ Next VerifyRun::CheckHeader() {
   for (RowTable* table : {&beams_, &straps_, &noiseGamma_, &groups_, &assignments_, &emissions_,
                           &coordination_, &assocStations_, &earthStations_})
     table->Clear();
+  beamInput_.assign(kBeamRows.entrySize, ' ');
+  beamWork_ = beamInput_;
+  groupRecord_.assign(kGroupRows.entrySize, ' ');
+  groupWork_ = groupRecord_;
   ClearEarthTables();
   StartRecordCheck();
 
