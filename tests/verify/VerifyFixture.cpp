@@ -13,6 +13,7 @@
 #include "bridge/Bridge.h"
 #include "bridge/RequestRecord.h"
 #include "offload/NoticeRecordFile.h"
+#include "offload/QXRPCOFL.h"
 #include "support/RecordText.h"
 #include "verify/VerifyRun.h"
 
@@ -80,6 +81,16 @@ std::string VerifyTest::RecordOf(std::string_view code, std::string_view entity,
 
 std::string VerifyTest::Param(std::string_view transNo, char option, char updateFlag) {
   return "KOVATEST" + std::string(transNo) + option + updateFlag;
+}
+
+std::vector<std::string> VerifyTest::Offload(std::string_view ntcId) {
+  const std::string param = folder_.File("oflparam.txt");
+  const std::string records = folder_.File("offload.dat");
+  testsupport::WriteRecords(param, batchrt::Organisation::kLineSequential, {db_->DataSource(), std::string(ntcId)});
+  testsupport::ScopedEnv p("OFLPARAM", param), r("OFLDRECS", records), f("OFLDFLAG", folder_.File("oflflag.txt")),
+      lib("QXR_LIBRARY_DIR", QXR_KOVA_DIR);
+  EXPECT_EQ(batchrt::Run({{"QXRPCOFL", &offload::QXRPCOFL}, {"QXRPCOFX", &offload::QXRPCOFX}}), 0);
+  return testsupport::ReadRecords(records, batchrt::Organisation::kRecordSequential, 824);
 }
 
 int VerifyTest::Verify(const std::string& param, const std::vector<std::string>& input) {

@@ -41,6 +41,9 @@ class VerifyTest : public ::testing::TestWithParam<schema::Engine> {
   // (the first row), behind its record code.
   std::string RecordOf(std::string_view code, std::string_view entity, int ntcId);
 
+  // The notice record file that QXRPCOFL writes for one notice of the test
+  // database.
+  std::vector<std::string> Offload(std::string_view ntcId);
   // Runs QXRPCVER with the parameter record and the input records; returns
   // the exit status.  The listing and the console lines are kept.
   int Verify(const std::string& param, const std::vector<std::string>& input);

@@ -19,7 +19,6 @@
 #include "batchrt/Run.h"
 #include "bridge/Bridge.h"
 #include "bridge/RequestRecord.h"
-#include "offload/QXRPCOFL.h"
 #include "support/RecordText.h"
 #include "verify/VerifyRun.h"
 
@@ -69,17 +68,6 @@ class NoticeOutcome : public VerifyTest {
     if (IsSkipped()) return;
     fixture::Load(db_->Raw());
     for (std::string_view id : {"100001", "100002", "200001"}) offloaded_[std::string(id)] = Offload(id);
-  }
-  // The notice record file that the offload writes for one notice.
-  Records Offload(std::string_view ntcId) {
-    const std::string param = folder_.File("oflparam.txt");
-    const std::string records = folder_.File("offload.dat");
-    testsupport::WriteRecords(param, batchrt::Organisation::kLineSequential,
-                              {db_->DataSource(), std::string(ntcId)});
-    testsupport::ScopedEnv p("OFLPARAM", param), r("OFLDRECS", records),
-        f("OFLDFLAG", folder_.File("oflflag.txt")), lib("QXR_LIBRARY_DIR", QXR_KOVA_DIR);
-    EXPECT_EQ(batchrt::Run({{"QXRPCOFL", &offload::QXRPCOFL}, {"QXRPCOFX", &offload::QXRPCOFX}}), 0);
-    return testsupport::ReadRecords(records, batchrt::Organisation::kRecordSequential, 824);
   }
   // The listing's lines with a status word.
   std::vector<std::string> StatusLines() const {
