@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "batchrt/Programs.h"
 
@@ -22,7 +23,19 @@ std::int32_t QXRDBMOD(batchrt::Parameters parameters);
 // (record, block): store one history row.  Result: its last kvQuery result.
 std::int32_t QXRDBSTO(batchrt::Parameters parameters);
 
-// Registers the four programs above under their names.
+// (record, action): makes the writes that follow one unit, a library
+// transaction on the run's connection.  The one-character action is "B" to
+// begin it, "C" to commit it, "R" to roll it back.  QX-REQ-RETURN-CODE gets
+// the last four digits of the library's code ("0000" done; otherwise status
+// "* "); an unknown action is refused with status "P " and list "OP".
+// Result: the library call's.
+std::int32_t QXRBKTRN(batchrt::Parameters parameters);
+inline constexpr std::string_view kWriteUnitProgram = "QXRBKTRN";
+inline constexpr char kUnitBegin = 'B';
+inline constexpr char kUnitCommit = 'C';
+inline constexpr char kUnitRollBack = 'R';
+
+// Registers the programs above under their names.
 void RegisterBridgePrograms();
 
 }  // namespace bridge

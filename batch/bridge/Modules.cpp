@@ -63,6 +63,7 @@ void RegisterBridgePrograms() {
   batchrt::RegisterProgram(kRetrievalModule, &QXRDBRET);
   batchrt::RegisterProgram(kModifyModule, &QXRDBMOD);
   batchrt::RegisterProgram(kStoreModule, &QXRDBSTO);
+  batchrt::RegisterProgram(kWriteUnitProgram, &QXRBKTRN);
 }
 
 }  // namespace bridge

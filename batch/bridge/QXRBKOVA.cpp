@@ -5,6 +5,7 @@
 // modules' console lines; switch 4: the KOVA-IN/KOVA-OUT lines).
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,7 @@
 #include "bridge/Modules.h"
 #include "bridge/RequestRecord.h"
 #include "bridge/RowList.h"
+#include "bridge/WriteRequest.h"
 
 namespace bridge {
 namespace {
@@ -283,6 +285,38 @@ std::int32_t QXRBKOVA(batchrt::Parameters parameters) {
   if (console)
     Display({"KOVA-OUT:", FieldText(record, request::kReturnCodeShown), ",",
              FieldText(record, request::kStatus), ",", FieldText(record, request::kData).substr(0, 60)});
+  return result;
+}
+
+// The unit works on the run's connection, whose id the front door's block
+// holds since the open.
+std::int32_t QXRBKTRN(batchrt::Parameters parameters) {
+  std::span<char> record = TakeRecord(parameters);
+  if (parameters.size() < 2 || parameters[1].empty())
+    throw std::invalid_argument("the bridge's write unit was called without its action");
+  const char action = parameters[1][0];
+  const char* entry = action == kUnitBegin      ? "kvBeginTrans"
+                      : action == kUnitCommit   ? "kvCommitTrans"
+                      : action == kUnitRollBack ? "kvRollback"
+                                                : nullptr;
+  if (entry == nullptr) {
+    CheckList checks;
+    checks.Add("OP");
+    checks.Refuse(record);
+    return 0;
+  }
+  SetStatus(record, kStatusAccepted);
+  MoveText(record, request::kReturnCodeSet, "00000000");
+  ResolveLibrary();
+  std::span<char> blk(Door().block);
+  SetBlockReturnCode(blk, 0);
+  const std::int32_t result = batchrt::Call(entry, {blk});
+  SetReturnCode(record, LastFourDigits(result));
+  if (result != 0) {
+    SetStatus(record, kWriteLibraryError);
+    Display({"NATIVE KOVA ERROR:", SignedTenDigits(result), "/", entry, "/",
+             FieldText(blk, block::kData).substr(0, 60)});
+  }
   return result;
 }
 

@@ -54,9 +54,6 @@ std::string EarthGroupLabel(std::string_view group) {
 std::string AssocEarthStationLabel(std::string_view stnName) {
   return "EARTH STATION   " + Padded(stnName, 20) + "   ";
 }
-std::string EarthStationLabel(std::string_view stnName) {
-  return "   EARTH STATION " + Padded(stnName, 20) + "  ";
-}
 std::string ElevationLabel(std::string_view elevation) {
   const std::string_view azm = FieldText(elevation, Azimuth());
   return "HOR-ELEV:AZIM   +" + std::string(azm.substr(0, 3)) + "." + std::string(azm.substr(3, 1)) +
@@ -183,6 +180,7 @@ void VerifyRun::CheckAssocEarthStation() {
 
 bool VerifyRun::CheckEarthStation() {
   Display({"C110"});
+  stationChecked_ = true;
   StartRecordCheck();
   const std::span<const char> record = InputRecord();
   PrepareRetrieval("EST", 'N');
@@ -191,7 +189,7 @@ bool VerifyRun::CheckEarthStation() {
   if (!RowHandedOut()) {
     noticeError_ = true;
     listing_.Line().Key(TransactionKey(FieldText(record, StationNoticeId())));
-    listing_.Line().Detail(EarthStationLabel(FieldText(record, StnName())));
+    listing_.Line().Detail(StationDetail(kEarthStation, FieldText(record, StnName())));
     ListNoMatch();
     return false;
   }
@@ -201,7 +199,7 @@ bool VerifyRun::CheckEarthStation() {
   // Every station found gets its line and its (maybe empty) mismatch lines.
   const bool differs = Compare(earth::StationFields(), row);
   listing_.Line().Key(TransactionKey(FieldText(row, StationNoticeId())));
-  listing_.Line().Detail(EarthStationLabel(FieldText(row, StnName())));
+  listing_.Line().Detail(StationDetail(kEarthStation, FieldText(row, StnName())));
   if (differs) listing_.Line().Error();
   listing_.WriteSingleLine();
   listing_.PrintMismatches();
@@ -314,7 +312,8 @@ Next VerifyRun::CheckEarthGroup() {
 void VerifyRun::ListNeverMatched(RowTable& table, std::string_view trace,
                                  const std::function<void(std::size_t)>& fillLine) {
   Display({trace});
-  for (std::size_t n = 1; n <= table.Count(); ++n) {
+  const std::size_t count = table.ToList();
+  for (std::size_t n = 1; n <= count; ++n) {
     if (table.Flag(n) != kUnmatched) continue;
     noticeError_ = true;
     fillLine(n);
@@ -339,11 +338,6 @@ void VerifyRun::ListUnmatchedEarthGroups() {
 void VerifyRun::ListUnmatchedEarthAssignments() { ListUnmatchedAssignments(EarthChildren(), "F140-1"); }
 void VerifyRun::ListUnmatchedEarthEmissions() { ListUnmatchedEmissions(EarthChildren(), "F150-1"); }
 void VerifyRun::ListUnmatchedEarthCoordination() { ListUnmatchedCoordination(EarthChildren(), "F160-1"); }
-
-void VerifyRun::ListEarthNoticeChildren() {
-  if (NoticeKind() != 'E') return;
-  if (assignState_.open || emissState_.open || coordState_.open || egroupState_.open) ListAntennaChildren();
-}
 
 // The rows of the current earth group's children no record matched, and
 // with them those of the antenna's groups; each list closes its state.

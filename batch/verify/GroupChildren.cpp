@@ -332,7 +332,8 @@ void VerifyRun::ListUnmatchedChildren(std::string_view trace, RowTable& table,
                                       std::string (*detail)(std::size_t, std::string_view),
                                       void (VerifyRun::*lineOfRows)()) {
   Display({trace});
-  for (std::size_t n = 1; n <= table.Count(); ++n) {
+  const std::size_t count = table.ToList();
+  for (std::size_t n = 1; n <= count; ++n) {
     if (table.Flag(n) != kUnmatched) continue;
     noticeError_ = true;
     (this->*lineOfRows)();

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <unistd.h>
+
+#include "batchrt/LogicalNames.h"
+
 namespace verify {
 namespace {
 
@@ -63,12 +67,29 @@ std::string GroupLabel(std::string_view grpId, std::string_view pageNo) {
 }
 
 std::string SequenceNumber(std::size_t n) {
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%4zu", n % 10000);
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%4zu", n);
   return digits;
 }
 
-Listing::Listing() : file_({kListName, batchrt::Organisation::kPrint, kListingWidth}) {}
+std::string StationDetail(std::string_view caption14, std::string_view name) {
+  return "   " + Padded(caption14, 14) + Padded(name, 20) + "  ";
+}
+
+// VERLIST appears whole or not at all: it is written under a name of its own
+// beside its path and renamed onto it by a good close.  A listing of an
+// earlier run is taken away first, so that a run that never closes its
+// listing leaves none rather than another run's.
+Listing::Listing()
+    : file_({.logical_name = kListName,
+             .organisation = batchrt::Organisation::kPrint,
+             .record_area = kListingWidth,
+             .whole_on_close = true}) {}
+
+void Listing::Open() {
+  ::unlink(batchrt::LogicalPath(kListName).c_str());
+  file_.OpenOutput();
+}
 
 void Listing::WriteAfter(int lines, std::string_view text) {
   file_.SetRecord(Padded(text, kListingWidth));

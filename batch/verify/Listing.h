@@ -73,14 +73,20 @@ std::string BeamLabel(char emiRcp, std::string_view beamName);     // label grou
 std::string KeyGroup(std::string_view caption15, std::string_view value4);
 std::string TransactionKey(std::string_view noticeId);             // key group
 std::string GroupLabel(std::string_view grpId, std::string_view pageNo);  // key group
-// A sequence number right-aligned in 4 positions, leading zeros as blanks.
+// A sequence number right-aligned in 4 positions, leading zeros as blanks;
+// a number of more digits takes as many positions as it needs.
 std::string SequenceNumber(std::size_t n);
+// The detail group of a station: 3 blanks, a 14-character caption ("SAT
+// STATION   ", "EARTH STATION "), the 20-character name, 2 blanks.
+std::string StationDetail(std::string_view caption14, std::string_view name);
+inline constexpr std::string_view kSatStation = "SAT STATION   ";
+inline constexpr std::string_view kEarthStation = "EARTH STATION ";
 
 class Listing {
  public:
   Listing();
 
-  void Open() { file_.OpenOutput(); }
+  void Open();
   void Close() { file_.Close(); }
 
   // The first line of the run.

@@ -7,6 +7,7 @@
 
 #include "batchrt/Clock.h"
 #include "batchrt/Console.h"
+#include "bridge/Bridge.h"
 #include "bridge/DisplayLayouts.h"
 #include "bridge/TransactionRecord.h"
 #include "offload/NoticeRecordFile.h"
@@ -56,6 +57,10 @@ const std::vector<FieldCheck>& HeaderFields() {
 
 constexpr std::string_view kErrorsFound = "  ERRORS FOUND DURING VERICATION AT     ";
 constexpr std::string_view kNoErrorsFound = "NO ERRORS FOUND DURING VERIFICATION AT  ";
+// The result line of a notice whose outcome the database refused.
+constexpr std::string_view kNotRecorded = "OUTCOME NOT RECORDED IN THE DATABASE";
+// The detail of the line of a record code that ends the run.
+constexpr std::string_view kRunEndedHere = "ENDED THE RUN: RECORDS NOT COMPARED";
 
 // The history record handed to the store.
 constexpr std::size_t kHistoryRecordSize = 78;
@@ -85,9 +90,15 @@ Next VerifyRun::CheckHeader() {
     currentNotice_ = noticeId;
   }
   listing_.WriteNoticeSeparator();
+  // A notice's records match only its own rows: no table keeps the rows
+  // of the notice before it.
   for (RowTable* table : {&beams_, &straps_, &noiseGamma_, &groups_, &assignments_, &emissions_,
-                          &coordination_})
+                          &coordination_, &assocStations_, &earthStations_})
     table->Clear();
+  beamInput_.assign(kBeamRows.entrySize, ' ');
+  beamWork_ = beamInput_;
+  groupRecord_.assign(kGroupRows.entrySize, ' ');
+  groupWork_ = groupRecord_;
   ClearEarthTables();
   StartRecordCheck();
 
@@ -129,69 +140,106 @@ void VerifyRun::EndNotice() {
   Display({StateText(assignState_, "999"), ",", StateText(emissState_, "99"), ",",
            StateText(estnState_, "99"), ",", StateText(assocState_, "99"), ",",
            StateText(coordState_, "99"), ",", StateText(groupState_, "099")});
+  // Every table loaded for the notice whose rows were not listed since
+  // their load is listed now, whatever the states the records left open:
+  // the last beam's and antenna's groups have no later record to list them.
   if (NoticeKind() == 'S') {
-    if (AnyGroupChildOpen() || groupState_.open) {
-      ListUnmatchedAssignments();
-      assignState_.Close();
-      ListUnmatchedEmissions();
-      emissState_.Close();
-      ListUnmatchedEarthStations();
-      estnState_.Close();
-      ListUnmatchedAssocStations();
-      assocState_.Close();
-      ListUnmatchedCoordination();
-      coordState_.Close();
-      ListUnmatchedGroups();
-      groupState_.Close();
-    }
+    ListUnmatchedAssignments();
+    assignState_.Close();
+    ListUnmatchedEmissions();
+    emissState_.Close();
+    ListUnmatchedEarthStations();
+    estnState_.Close();
+    ListUnmatchedAssocStations();
+    assocState_.Close();
+    ListUnmatchedCoordination();
+    coordState_.Close();
+    ListUnmatchedGroups();
+    groupState_.Close();
     Display({"E100-2"});
     ListSpaceNoticeRows();
   } else {
-    ListEarthNoticeChildren();
+    ListAntennaChildren();
     Display({"E100-4"});
     ListEarthNoticeRows();
   }
+  // The orbits and the last orbit's phases belong to this notice: they are
+  // listed, and count, before its result.
+  ListUnmatchedPhases();
+  ListUnmatchedOrbits();
+  if (!stationChecked_) ListMissingStation();
 
-  const std::string_view stCur = batchrt::FieldText(transaction_, Tra().stCur);
+  const std::string stCur(batchrt::FieldText(transaction_, Tra().stCur));
   Display({"TRANS-ID = ", batchrt::FieldText(transaction_, Tra().ntcId)});
   Display({"  TRANS-ERROR =  ", noticeError_ ? "Y" : "N"});
   Display({"  NOTICE-STATUS BEFORE  ", stCur});
-  if (stCur == "01" || stCur == "03") {
-    if (noticeError_) {
-      flag = 'E';
-    } else {
-      listing_.Line().Place(61, 9, "NO ERRORS");
-      listing_.WriteSingleLine();
-      flag = ' ';
-    }
-    batchrt::MoveText(transaction_, Tra().stPrv, std::string(stCur));
+  const bool finalFlag = stCur == "01" || stCur == "03";
+  if (finalFlag) {
+    flag = noticeError_ ? 'E' : ' ';
+    batchrt::MoveText(transaction_, Tra().stPrv, stCur);
   }
   Display({"  NOTICE-STATUS AFTER   ", stCur});
-  if (param_[18] == 'N') {
+  bool recorded = true;
+  if (param_[18] == 'N')
     Display({"  ** NO UPDATE OF DATABASE **"});
-    return;
+  else
+    recorded = RecordOutcome();
+  // The result line: "NO ERRORS" only for an outcome that the database holds
+  // (or that the update flag kept out of it).
+  std::string result = finalFlag && !noticeError_ ? "NO ERRORS" : "";
+  if (!recorded) result += result.empty() ? kNotRecorded : " - " + std::string(kNotRecorded);
+  if (!result.empty()) {
+    listing_.Line().Place(61, result.size(), result);
+    listing_.WriteSingleLine();
   }
+}
+
+bool VerifyRun::RecordOutcome() {
+  if (!CallUnit(bridge::kUnitBegin)) return false;
   batchrt::MoveText(transaction_, Tra().dUpd, "20" + batchrt::AcceptDate());
   Set(request::kOperation, "M");
   Set(request::kEntity, "TRA");
   Set(request::kQualifier, " ");
   Set(request::kData, transaction_);
-  CallWrite();
+  bool stored = CallWrite();
 
-  const std::string date = batchrt::AcceptDate();
-  const std::string time = batchrt::AcceptTime();
-  std::array<char, kHistoryRecordSize> history;
-  history.fill(' ');
-  batchrt::MoveText(history, kHistDate, "20" + date);
-  batchrt::MoveText(history, kHistOperator, "QXR-DVER");
-  batchrt::MoveText(history, kHistStatus, batchrt::FieldText(transaction_, Tra().stCur));
-  batchrt::MoveText(history, kHistText,
-                    std::string(noticeError_ ? kErrorsFound : kNoErrorsFound) + time.substr(0, 2) +
-                        "." + time.substr(2, 2) + "." + time.substr(4, 2));
-  Set(request::kOperation, "S");
-  Set(request::kEntity, "HST");
-  Set(request::kData, std::string_view(history.data(), history.size()));
-  CallWrite();
+  if (stored) {
+    const std::string date = batchrt::AcceptDate();
+    const std::string time = batchrt::AcceptTime();
+    std::array<char, kHistoryRecordSize> history;
+    history.fill(' ');
+    batchrt::MoveText(history, kHistDate, "20" + date);
+    batchrt::MoveText(history, kHistOperator, "QXR-DVER");
+    batchrt::MoveText(history, kHistStatus, batchrt::FieldText(transaction_, Tra().stCur));
+    batchrt::MoveText(history, kHistText,
+                      std::string(noticeError_ ? kErrorsFound : kNoErrorsFound) + time.substr(0, 2) +
+                          "." + time.substr(2, 2) + "." + time.substr(4, 2));
+    Set(request::kOperation, "S");
+    Set(request::kEntity, "HST");
+    Set(request::kData, std::string_view(history.data(), history.size()));
+    stored = CallWrite();
+  }
+  if (!stored) {
+    CallUnit(bridge::kUnitRollBack);
+    return false;
+  }
+  return CallUnit(bridge::kUnitCommit);
+}
+
+void VerifyRun::ListMissingStation() {
+  noticeError_ = true;
+  listing_.Line().Key(TransactionKey(batchrt::FieldText(transaction_, Tra().ntcId)));
+  listing_.Line().Detail(StationDetail(NoticeKind() == 'S' ? kSatStation : kEarthStation, ""));
+  listing_.Line().Unmatched();
+  listing_.WriteSingleLine();
+}
+
+void VerifyRun::ListRunEnd(std::string_view code) {
+  noticeError_ = true;
+  listing_.Line().Label(RecordLabel("RECORD " + std::string(code)));
+  listing_.Line().Detail(kRunEndedHere);
+  listing_.Line().Error();
+  listing_.WriteSingleLine();
 }
 
 }  // namespace verify

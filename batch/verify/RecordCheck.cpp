@@ -76,6 +76,7 @@ void RowTable::Add(std::span<const char> data, std::span<const char> requestReco
     const std::string_view key = batchrt::FieldText(requestRecord, shape_.positioningKey);
     entry.replace(shape_.keyAt, key.size(), key);
   }
+  entry[shape_.flagAt] = kUnmatched;
   entries_.push_back(std::move(entry));
 }
 

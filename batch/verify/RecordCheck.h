@@ -109,8 +109,13 @@ class RowTable {
   explicit RowTable(const RowShape& shape) : shape_(shape) {}
 
   const RowShape& Shape() const { return shape_; }
-  void Clear() { entries_.clear(); }
-  // Adds an entry from the bridge's data area and the request record.
+  void Clear() {
+    entries_.clear();
+    listed_ = false;
+  }
+  // Adds an entry from the bridge's data area and the request record.  The
+  // entry starts unmatched whatever the data holds at the flag's position,
+  // so that no record can switch its own check off.
   void Add(std::span<const char> data, std::span<const char> requestRecord);
   std::size_t Count() const { return entries_.size(); }
   // Entries are numbered from 1.
@@ -126,9 +131,19 @@ class RowTable {
   // The first unmatched entry whose `key` fields equal the record's, or 0.
   std::size_t FindByKey(std::span<const Field> key, std::span<const char> record) const;
 
+  // How many entries a list of the rows no record matched goes through: all
+  // of them the first time since the table was filled, none afterwards, so
+  // that a table is listed once, wherever its list runs first.
+  std::size_t ToList() {
+    const std::size_t count = listed_ ? 0 : Count();
+    listed_ = true;
+    return count;
+  }
+
  private:
   RowShape shape_;
   std::vector<std::string> entries_;
+  bool listed_ = false;
 };
 
 }  // namespace verify

@@ -198,10 +198,6 @@ std::string_view Text(std::string_view row, const Field& field) { return row.sub
 // A key value of two characters is shown as "00" and the two.
 std::string TwoCharacterKey(std::string_view key) { return "00" + std::string(key); }
 
-std::string StationDetail(std::string_view satName) {
-  return "   SAT STATION   " + std::string(satName) + "  ";
-}
-
 std::string NoiseGammaDetail(std::string_view ngmaId) {
   return "  LINE NBR       " + std::string(ngmaId) + std::string(18, ' ');
 }
@@ -223,6 +219,7 @@ std::string VerifyRun::GroupLabelOf(std::string_view groupRow) const {
 
 Next VerifyRun::CheckStation() {
   Display({" B210 "});
+  stationChecked_ = true;
   for (RowTable* table : {&straps_, &noiseGamma_, &orbits_, &phases_}) table->Clear();
   StartRecordCheck();
   PrepareRetrieval("SST", Get(request::kCallMode)[0]);
@@ -233,7 +230,7 @@ Next VerifyRun::CheckStation() {
   if (!RowHandedOut()) {
     noticeError_ = true;
     listing_.Line().Key(TransactionKey(Text(record, ntcId)));
-    listing_.Line().Detail(StationDetail(Text(record, satName)));
+    listing_.Line().Detail(StationDetail(kSatStation, Text(record, satName)));
     ListNoMatch();
     return Next::kRead;
   }
@@ -241,7 +238,7 @@ Next VerifyRun::CheckStation() {
   const std::string row(Data().data(), kSst.size);
   Compare(StationFields(), row);
   listing_.Line().Key(TransactionKey(Text(row, ntcId)));
-  listing_.Line().Detail(StationDetail(Text(row, satName)));
+  listing_.Line().Detail(StationDetail(kSatStation, Text(row, satName)));
   if (recordError_) {
     ListError();
   } else {
@@ -367,6 +364,7 @@ void VerifyRun::ListUnmatchedPhases() {
   const Field id = Of(kSph, "orb_sat_id");
   for (std::size_t n = 1; n <= phases_.Count(); ++n) {
     if (phases_.Flag(n) != kUnmatched) continue;
+    noticeError_ = true;
     listing_.Line().Label(RecordLabel("PHASE RECORD"));
     listing_.Line().Key(KeyGroup("ORB-SAT-ID     ", TwoCharacterKey(Text(phases_.Entry(n), id))));
     ListNoMatch();
@@ -379,6 +377,7 @@ void VerifyRun::ListUnmatchedOrbits() {
   const Field id = Of(kSor, "orb_id");
   for (std::size_t n = 1; n <= orbits_.Count(); ++n) {
     if (orbits_.Flag(n) != kUnmatched) continue;
+    noticeError_ = true;
     listing_.Line().Label(RecordLabel("ORBIT RECORD"));
     listing_.Line().Key(KeyGroup("ORB-ID         ", TwoCharacterKey(Text(orbits_.Entry(n), id))));
     ListNoMatch();
@@ -402,8 +401,8 @@ Next VerifyRun::CheckBeam() {
     }
     beamWork_ = beams_.Entry(n);
     if (beams_.Flag(n) != kUnmatched) continue;
-    std::string index = std::to_string(n % 1000);
-    index.insert(0, 3 - index.size(), '0');
+    std::string index = std::to_string(n);
+    if (index.size() < 3) index.insert(0, 3 - index.size(), '0');
     Display({"I= ", index, " BEAM-ID VERIF ", Text(beamInput_, key), " BEAM-ID PROD  ", Text(beamWork_, key)});
     if (Text(beamWork_, key) == Text(beamInput_, key)) break;
   }
@@ -466,7 +465,8 @@ Next VerifyRun::CheckGroup() {
 
 void VerifyRun::ListUnmatchedGroups() {
   Display({"E120-1"});
-  for (std::size_t n = 1; n <= groups_.Count(); ++n) {
+  const std::size_t count = groups_.ToList();
+  for (std::size_t n = 1; n <= count; ++n) {
     ShowEntry("E120-2");
     if (groups_.Flag(n) != kUnmatched) continue;
     noticeError_ = true;

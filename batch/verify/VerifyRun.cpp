@@ -7,6 +7,7 @@
 #include "batchrt/Clock.h"
 #include "batchrt/Console.h"
 #include "batchrt/Layout.h"
+#include "bridge/Bridge.h"
 #include "bridge/TransactionRecord.h"
 #include "offload/NoticeRecordFile.h"
 #include "verify/RowShapes.h"
@@ -28,6 +29,15 @@ constexpr batchrt::Field kCallerScratch{"caller work positions", 851, 24};
 // Stop values of the run (besides the close request's result).
 constexpr std::int32_t kNoParameters = 1;
 constexpr std::int32_t kDatabaseRequestFailed = 3;
+
+// The record codes whose records a check compares.
+constexpr std::string_view kComparedCodes[] = {"0101", "0103", "0104", "0105", "0107", "0108", "0109",
+                                               "0110", "0111", "0112", "0116", "0117", "0203", "0206",
+                                               "0207", "0208", "0209", "0210", "0211"};
+
+bool IsComparedCode(std::string_view code) {
+  return std::find(std::begin(kComparedCodes), std::end(kComparedCodes), code) != std::end(kComparedCodes);
+}
 
 }  // namespace
 
@@ -52,7 +62,6 @@ std::int32_t VerifyRun::Run() {
       case Next::kDispatch: next = DispatchRecord(); break;
       case Next::kEndOfInput:
         EndNotice();
-        ListUnmatchedOrbits();
         CloseNotice();
         next = Next::kEndRun;
         break;
@@ -95,6 +104,7 @@ void VerifyRun::StartNoticeState() {
   orbits_.Clear();
   phases_.Clear();
   noticeError_ = false;
+  stationChecked_ = false;
 }
 
 Next VerifyRun::SkipToNotice() {
@@ -112,7 +122,9 @@ bool VerifyRun::Read() {
   const noticefile::RecordCode* code = noticefile::FindRecordCode(Code());
   if (code != nullptr && input_.Length() != code->length)
     Display({" ** RECORD ", Code(), " OF LENGTH ", std::to_string(input_.Length()), ", NOT ",
-             std::to_string(code->length), ": COMPARED AS PADDED WITH SPACES"});
+             std::to_string(code->length),
+             input_.Length() < code->length ? ": COMPARED AS PADDED WITH SPACES"
+                                            : ": THE CHARACTERS AFTER ITS LENGTH ARE NOT COMPARED"});
   return true;
 }
 
@@ -209,7 +221,14 @@ Next VerifyRun::DispatchRecord() {
     DispatchEarthCoordination();
     return Next::kRead;
   }
-  Display({" ** RECORD CODE ", code, " ENDS THE VERIFICATION: LATER RECORDS ARE NOT READ"});
+  Display({" ** RECORD CODE ", code, " ENDS THE VERIFICATION: LATER RECORDS ARE NOT COMPARED"});
+  // The run ends here.  When that leaves records uncompared that a check
+  // would have compared, the notice cannot be without errors; records that
+  // no check compares (a pfd record, say) lose nothing.
+  const std::string ending(code);
+  bool uncompared = IsComparedCode(ending);
+  while (!uncompared && Read()) uncompared = IsComparedCode(Code());
+  if (uncompared) ListRunEnd(ending);
   return Next::kEndOfInput;
 }
 
@@ -241,7 +260,12 @@ void VerifyRun::PrepareRetrieval(std::string_view entity, char callMode) {
 void VerifyRun::CallBridge() {
   stopValue_ = batchrt::Call("QXRBKOVA", {std::span<char>(request_)});
   // A connection that cannot be opened fails the run, not only the notice.
-  if (Get(request::kStatus) == bridge::kStatusOpenFailed) requestFailed_ = true;
+  if (Get(request::kStatus) == bridge::kStatusOpenFailed) {
+    if (!openFailureShown_)
+      Display({" ** DATA SOURCE ", Get(request::kDbName), " COULD NOT BE OPENED: RETURN CODE ",
+               Get(request::kReturnCodeShown)});
+    openFailureShown_ = requestFailed_ = true;
+  }
 }
 
 bool VerifyRun::RowHandedOut() const { return bridge::HandedOut(request_); }
@@ -260,10 +284,21 @@ void VerifyRun::Load(RowTable& table, std::string_view trace, const batchrt::Fie
   for (CallBridge(); RowHandedOut(); CallBridge()) table.Add(Data(), request_);
 }
 
-void VerifyRun::CallWrite() {
+bool VerifyRun::CallWrite() {
   Set(kCallerScratch, "");
   CallBridge();
-  if (!RowHandedOut() || stopValue_ != 0) requestFailed_ = true;
+  return WriteDone();
+}
+
+bool VerifyRun::CallUnit(char action) {
+  stopValue_ = batchrt::Call(bridge::kWriteUnitProgram, {std::span<char>(request_), std::span<char>(&action, 1)});
+  return WriteDone();
+}
+
+bool VerifyRun::WriteDone() {
+  const bool done = RowHandedOut() && stopValue_ == 0;
+  if (!done) requestFailed_ = true;
+  return done;
 }
 
 // --- listing helpers

@@ -92,8 +92,14 @@ class VerifyRun {
   // Loads `table` with every row the bridge hands out for its entity.
   void Load(RowTable& table, std::string_view trace, const batchrt::Field& cleared,
             char qualifier = ' ');
-  // A write request (modify, store) whose failure the exit status reports.
-  void CallWrite();
+  // A write request (modify, store) whose failure the exit status reports;
+  // true when it succeeded.
+  bool CallWrite();
+  // Begins, commits or rolls back the unit of the end-of-notice writes
+  // (bridge::kUnitBegin ...); true when it succeeded.
+  bool CallUnit(char action);
+  // Whether the write just sent succeeded; a failure fails the run.
+  bool WriteDone();
 
   // --- listing helpers
   void StartRecordCheck();  // MISMATCH-COUNT, the mismatch table, RECORD-ERROR
@@ -108,6 +114,13 @@ class VerifyRun {
   void CloseNotice();
   // "S" for a space-station notice, "E" for an earth-station notice.
   char NoticeKind() const;
+  // The final modify and the history row, as one unit: true when both were
+  // stored, false when neither was.
+  bool RecordOutcome();
+  // A notice whose file carried no station record: its station line.
+  void ListMissingStation();
+  // The line of a record code that ended the run with records uncompared.
+  void ListRunEnd(std::string_view code);
 
   // --- space-station checks (SpaceChecks.cpp)
   Next CheckStation();
@@ -175,9 +188,7 @@ class VerifyRun {
   void DispatchEarthAssignment();  // "0209"
   Next DispatchEarthEmission();    // "0210"
   void DispatchEarthCoordination();  // "0211"
-  // The end of an earth-station notice: the lists of the open states, then
-  // the elevation and antenna lists.
-  void ListEarthNoticeChildren();
+  // The end of an earth-station notice: the elevation and antenna lists.
   void ListEarthNoticeRows();
   // The earth tables emptied at the start of a notice.
   void ClearEarthTables();
@@ -213,10 +224,12 @@ class VerifyRun {
   std::int32_t stopValue_ = 0;
   // The connection could not be opened, or a modify or store did not succeed.
   bool requestFailed_ = false;
+  bool openFailureShown_ = false;  // the console has said the open failed
 
   std::string currentNotice_;
   bool noticeError_ = false;
   bool recordError_ = false;
+  bool stationChecked_ = false;  // the notice's station record was read
   std::string transaction_;  // the TRA record of the notice, 236 characters
 
   ListState beamState_, groupState_, assignState_, emissState_, coordState_, assocState_,

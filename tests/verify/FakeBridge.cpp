@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "batchrt/Layout.h"
+#include "bridge/Bridge.h"
 #include "bridge/RequestRecord.h"
 
 namespace verifytest {
@@ -63,6 +64,11 @@ void FakeBridge::Add(std::string_view entity, const std::string& data, std::stri
 
 void FakeBridge::Install() {
   batchrt::RegisterProgram("QXRBKOVA", [this](batchrt::Parameters p) { return Serve(p[0]); });
+  batchrt::RegisterProgram(bridge::kWriteUnitProgram, [this](batchrt::Parameters p) {
+    writes_.push_back(std::string(1, p[1][0]));
+    batchrt::MoveText(p[0], request::kReturnCodeShown, "0000");
+    return 0;
+  });
 }
 
 std::int32_t FakeBridge::Serve(std::span<char> r) {
@@ -72,8 +78,10 @@ std::int32_t FakeBridge::Serve(std::span<char> r) {
   const std::string operation = get(request::kOperation);
   if (operation == "M" || operation == "S") {
     writes_.push_back(operation + " " + get(request::kData));
-    set(request::kReturnCodeShown, "0000");
-    return 0;
+    const bool fails = ++rowWrites_ == failAt_;
+    set(request::kReturnCodeShown, fails ? "0015" : "0000");
+    set(request::kStatus, fails ? "* " : "  ");
+    return fails ? 15 : 0;
   }
   const std::string entity = get(request::kEntity);
   const ListFacts* facts = FactsOf(entity);

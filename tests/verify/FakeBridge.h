@@ -2,8 +2,10 @@
 // display records a test gives it, one per call in call mode "N", restarting
 // an entity's list when the caller blanks its continuation key; the children
 // of an orbit, beam or group are those of the parent row that the last call
-// in call mode "C" positioned on.  Modify and store requests are recorded and
-// answered "0000".  Installed under the bridge's name for one run.
+// in call mode "C" positioned on.  Modify and store requests, and the
+// begin, commit and roll back of their unit, are recorded and answered
+// "0000", or with a failure a test asks for.  Installed under the bridge's
+// names for one run.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +48,12 @@ class FakeBridge {
   // Registers the fake as QXRBKOVA.
   void Install();
 
-  // "M " or "S " and the data of each modify and store request.
+  // "M " or "S " and the data of each modify and store request; "B", "C"
+  // or "R" for each begin, commit and roll back of their unit.
   const std::vector<std::string>& Writes() const { return writes_; }
+  // The n-th modify or store request of the run (from 1) fails with a
+  // library error.
+  void FailWrite(std::size_t n) { failAt_ = n; }
 
  private:
   struct Row {
@@ -59,6 +65,8 @@ class FakeBridge {
   std::map<std::string, std::size_t> next_;     // entity: the next row to hand out
   std::map<std::string, std::string> parent_;   // parent entity: the positioned key
   std::vector<std::string> writes_;
+  std::size_t failAt_ = 0;
+  std::size_t rowWrites_ = 0;  // modify and store requests served
 };
 
 }  // namespace verifytest

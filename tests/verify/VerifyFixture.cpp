@@ -13,6 +13,7 @@
 #include "bridge/Bridge.h"
 #include "bridge/RequestRecord.h"
 #include "offload/NoticeRecordFile.h"
+#include "offload/QXRPCOFL.h"
 #include "support/RecordText.h"
 #include "verify/VerifyRun.h"
 
@@ -53,6 +54,7 @@ void VerifyTest::SeedNotice(int ntcId, char ntcType, std::string_view stCur) {
       std::to_string(ntcId) + ", '" + std::string(1, ntcType) + "', 'ADM-REF-" + std::to_string(ntcId) +
       "', 'A', '" + std::string(stCur) + "', '2020-05-05', 'N', 'I', 'RR9.11', '1', 'P', 'Q', '00', "
       "'2019-01-02')");
+  Sql("INSERT INTO geo (ntc_id, sat_name) VALUES (" + std::to_string(ntcId) + ", 'QM-SAT')");
 }
 
 std::string VerifyTest::RecordOf(std::string_view code, std::string_view entity, int ntcId) {
@@ -79,6 +81,16 @@ std::string VerifyTest::RecordOf(std::string_view code, std::string_view entity,
 
 std::string VerifyTest::Param(std::string_view transNo, char option, char updateFlag) {
   return "KOVATEST" + std::string(transNo) + option + updateFlag;
+}
+
+std::vector<std::string> VerifyTest::Offload(std::string_view ntcId) {
+  const std::string param = folder_.File("oflparam.txt");
+  const std::string records = folder_.File("offload.dat");
+  testsupport::WriteRecords(param, batchrt::Organisation::kLineSequential, {db_->DataSource(), std::string(ntcId)});
+  testsupport::ScopedEnv p("OFLPARAM", param), r("OFLDRECS", records), f("OFLDFLAG", folder_.File("oflflag.txt")),
+      lib("QXR_LIBRARY_DIR", QXR_KOVA_DIR);
+  EXPECT_EQ(batchrt::Run({{"QXRPCOFL", &offload::QXRPCOFL}, {"QXRPCOFX", &offload::QXRPCOFX}}), 0);
+  return testsupport::ReadRecords(records, batchrt::Organisation::kRecordSequential, 824);
 }
 
 int VerifyTest::Verify(const std::string& param, const std::vector<std::string>& input) {

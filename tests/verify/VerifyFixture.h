@@ -33,14 +33,17 @@ class VerifyTest : public ::testing::TestWithParam<schema::Engine> {
   // The rows of a query as text (kovatest::RowsAsText).
   std::vector<std::string> Rows(const std::string& query);
 
-  // A notice row with the given id, type and status, and the few columns
-  // the header compares.
+  // A notice row with the given id, type and status, the few columns the
+  // header compares, and its geostationary station "QM-SAT".
   void SeedNotice(int ntcId, char ntcType = 'G', std::string_view stCur = "01");
 
   // The display record the bridge hands out for `entity` of notice `ntcId`
   // (the first row), behind its record code.
   std::string RecordOf(std::string_view code, std::string_view entity, int ntcId);
 
+  // The notice record file that QXRPCOFL writes for one notice of the test
+  // database.
+  std::vector<std::string> Offload(std::string_view ntcId);
   // Runs QXRPCVER with the parameter record and the input records; returns
   // the exit status.  The listing and the console lines are kept.
   int Verify(const std::string& param, const std::vector<std::string>& input);

@@ -13,6 +13,7 @@ namespace {
 using schema::Engine;
 using verify::BeamLabel;
 using verify::GroupLabel;
+using verify::RecordLabel;
 
 constexpr std::string_view kId = "123456789";
 const std::string kBeamKey = "EDOWN1   ";
@@ -160,12 +161,15 @@ TEST_P(GroupChildren, EveryAssignmentOfALargeGroupIsMatched) {
   EXPECT_EQ(Listing(), Listed("", true));
 }
 
+// The run ends there, and says so: the records never read are not taken as
+// without errors.
 TEST_P(GroupChildren, AnEmissionAfterAClosedRunOfEmissionsEndsTheRun) {
   Seed({{"SEM", Emission("36M0G7W")}, {"SAS", Assignment("M", "1172000000")}});
   EXPECT_EQ(Run({Emission("36M0G7W"), Assignment("M", "1172000000"), Emission("36M0G7W"),
                  AssocStation("NEVER-READ")}),
             0);
-  EXPECT_EQ(Listing(), Listed("", true));
+  EXPECT_EQ(Listing(), Listed(Line(RecordLabel("RECORD 0110"), "", "ENDED THE RUN: RECORDS NOT COMPARED",
+                                   "ERROR   ")));
   EXPECT_TRUE(ConsoleHas(" ** RECORD CODE 0110 ENDS THE VERIFICATION"));
 }
 

@@ -90,6 +90,9 @@ TEST(SingleLine, GroupsAndStatusFieldsSitAtTheirPositions) {
   EXPECT_EQ(t.substr(114, 14), std::string(14, ' '));
   EXPECT_EQ(verify::SequenceNumber(7), "   7");
   EXPECT_EQ(verify::SequenceNumber(1234), "1234");
+  // Never a smaller number than the real one: a longer one takes more room.
+  EXPECT_EQ(verify::SequenceNumber(10000), "10000");
+  EXPECT_EQ(verify::SequenceNumber(123456), "123456");
 }
 
 TEST(ValuePicture, ShowsTheFieldInItsListedForm) {

@@ -23,6 +23,12 @@ constexpr std::string_view kIdText = "123456789";
 class NoticeRun : public VerifyTest {
  protected:
   std::string Header() { return RecordOf("0101", "TRA", kId); }
+  std::string Station(int id = kId) { return RecordOf("0103", "SST", id); }
+  // The records of a seeded notice: its header and its station.
+  std::vector<std::string> Notice(int id = kId) { return {RecordOf("0101", "TRA", id), Station(id)}; }
+  static std::string StationLine(std::string_view id = kIdText) {
+    return Line("", "TRANSACTION  " + std::string(id), "   SAT STATION   QM-SAT", "");
+  }
   std::vector<std::string> NoticeRow(int id = kId) {
     return Rows("SELECT f_mod, st_prv, CAST(d_upd AS TEXT) FROM notice WHERE ntc_id = " + std::to_string(id));
   }
@@ -34,9 +40,8 @@ class NoticeRun : public VerifyTest {
 
 TEST_P(NoticeRun, IdenticalNoticeListsNoErrorsAndRecordsTheOutcome) {
   SeedNotice(kId);
-  const std::string header = Header();
-  EXPECT_EQ(Verify(Param(), {header}), 0);
-  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + kNoErrors + EndLine());
+  EXPECT_EQ(Verify(Param(), Notice()), 0);
+  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + StationLine() + kNoErrors + EndLine());
   EXPECT_EQ(NoticeRow(), (std::vector<std::string>{"- 01 2026-12-26"}));
   EXPECT_EQ(HistoryRows(),
             (std::vector<std::string>{"QXR-DVER 2026-12-26 01 NO ERRORS FOUND DURING VERIFICATION AT  13.45.07"}));
@@ -49,11 +54,11 @@ TEST_P(NoticeRun, HeaderDifferencesAreListedAndMarkTheNoticeInError) {
   std::string header = Header();
   Put(header, 4 + 20, "B");                     // act_code
   Put(header, 4 + 0, "OTHER-REF           ");  // adm_ref_id
-  EXPECT_EQ(Verify(Param(), {header}), 0);
+  EXPECT_EQ(Verify(Param(), {header, Station()}), 0);
   EXPECT_EQ(Listing(), HeaderLine() + kNewPage + Single(TransactionLine(kIdText, "ERROR   ")) +
                            Mismatches({{"ADM-REF-ID", "ADM-REF-123456789", "OTHER-REF"},
                                        {"ACTION-CODE", "A", "B"}}) +
-                           EndLine());
+                           StationLine() + EndLine());
   EXPECT_EQ(NoticeRow(), (std::vector<std::string>{"E 01 2026-12-26"}));
   EXPECT_EQ(HistoryRows(),
             (std::vector<std::string>{"QXR-DVER 2026-12-26 01   ERRORS FOUND DURING VERICATION AT     13.45.07"}));
@@ -63,18 +68,17 @@ TEST_P(NoticeRun, MissingNoticeIsListedAndTheNextOneVerified) {
   SeedNotice(kId);
   std::string missing = Header();
   Put(missing, noticefile::kTransNoticeId.offset, "000000777");
-  EXPECT_EQ(Verify(Param(), {missing, "0102", Header()}), 0);
+  EXPECT_EQ(Verify(Param(), {missing, "0102", Header(), Station()}), 0);
   EXPECT_EQ(Listing(), HeaderLine() + kNewPage + Single(TransactionLine("000000777", "NO MATCH")) +
-                           kNewPage + kNoErrors + EndLine());
+                           kNewPage + StationLine() + kNoErrors + EndLine());
   EXPECT_TRUE(HistoryRows(777).empty());
   EXPECT_EQ(HistoryRows().size(), 1u);
 }
 
 TEST_P(NoticeRun, UpdateFlagNKeepsTheHeaderMarkOnly) {
   SeedNotice(kId);
-  std::string header = Header();
-  EXPECT_EQ(Verify(Param("123456789", 'G', 'N'), {header}), 0);
-  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + kNoErrors + EndLine());
+  EXPECT_EQ(Verify(Param("123456789", 'G', 'N'), Notice()), 0);
+  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + StationLine() + kNoErrors + EndLine());
   // The header check marked the row "I"; the end of the notice wrote nothing.
   EXPECT_EQ(NoticeRow(), (std::vector<std::string>{"I 00 2019-01-02"}));
   EXPECT_TRUE(HistoryRows().empty());
@@ -87,11 +91,13 @@ TEST_P(NoticeRun, TwoNoticesInOneFileAreEndedOneAfterTheOther) {
   SeedNotice(kSecond, 'G', "03");
   std::string first = Header();
   Put(first, 4 + 20, "B");
-  const std::string second = RecordOf("0101", "TRA", kSecond);
-  EXPECT_EQ(Verify(Param(), {first, second}), 0);
+  std::vector<std::string> input = {first, Station()};
+  for (const std::string& r : Notice(kSecond)) input.push_back(r);
+  EXPECT_EQ(Verify(Param(), input), 0);
   // The second notice starts afresh: the first one's error is not carried.
   EXPECT_EQ(Listing(), HeaderLine() + kNewPage + Single(TransactionLine(kIdText, "ERROR   ")) +
-                           Mismatches({{"ACTION-CODE", "A", "B"}}) + kNewPage + kNoErrors + EndLine());
+                           Mismatches({{"ACTION-CODE", "A", "B"}}) + StationLine() + kNewPage +
+                           StationLine("223344556") + kNoErrors + EndLine());
   EXPECT_EQ(NoticeRow(), (std::vector<std::string>{"E 01 2026-12-26"}));
   EXPECT_EQ(NoticeRow(kSecond), (std::vector<std::string>{"- 03 2026-12-26"}));
   EXPECT_EQ(HistoryRows().size(), 1u);
@@ -101,16 +107,16 @@ TEST_P(NoticeRun, TwoNoticesInOneFileAreEndedOneAfterTheOther) {
 
 TEST_P(NoticeRun, StatusOtherThanOneOrThreeKeepsTheHeaderFlag) {
   SeedNotice(kId, 'G', "02");
-  EXPECT_EQ(Verify(Param(), {Header()}), 0);
-  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + EndLine());
+  EXPECT_EQ(Verify(Param(), Notice()), 0);
+  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + StationLine() + EndLine());
   EXPECT_EQ(NoticeRow(), (std::vector<std::string>{"I 00 2026-12-26"}));
   EXPECT_EQ(HistoryRows().size(), 1u);
 }
 
 TEST_P(NoticeRun, SameNoticeTwiceIsComparedAgainWithoutEndingIt) {
   SeedNotice(kId);
-  EXPECT_EQ(Verify(Param(), {Header(), Header()}), 0);
-  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + kNewPage + kNoErrors + EndLine());
+  EXPECT_EQ(Verify(Param(), {Header(), Station(), Header()}), 0);
+  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + StationLine() + kNewPage + kNoErrors + EndLine());
   EXPECT_EQ(HistoryRows().size(), 1u);
 }
 
@@ -123,8 +129,12 @@ TEST_P(NoticeRun, UnhandledCodeEndsTheNoticeAndTheRun) {
   SeedNotice(kId);
   std::string later = Header();
   Put(later, 4 + 20, "B");  // never read: the run ended before it
-  EXPECT_EQ(Verify(Param(), {Header(), "0106", later}), 0);
-  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + kNoErrors + EndLine());
+  EXPECT_EQ(Verify(Param(), {Header(), Station(), "0106", later}), 0);
+  // The run ends there and says so: the notice is not stamped clean.
+  EXPECT_EQ(Listing(), HeaderLine() + kNewPage + StationLine() +
+                           Line("    RECORD 0106", "", "ENDED THE RUN: RECORDS NOT COMPARED", "ERROR   ") +
+                           EndLine());
+  EXPECT_EQ(NoticeRow(), (std::vector<std::string>{"E 01 2026-12-26"}));
   EXPECT_TRUE(ConsoleHas(" ** RECORD CODE 0106 ENDS THE VERIFICATION"));
 }
 
@@ -141,25 +151,12 @@ TEST_P(FailingRun, EmptyParameterFileStopsBeforeAnyOtherFile) {
   EXPECT_TRUE(ConsoleHas(" ** ERROR IN INPUT PARAMS:" + std::string(19, ' ')));
 }
 
-TEST_P(FailingRun, FailedFinalModifyOrHistoryStoreGivesExitThree) {
-  SeedNotice(kId);
-  const std::string header = RecordOf("0101", "TRA", kId);
-  // The row refuses every later change of its d_upd; the header mark does not
-  // touch it.
-  Sql("CREATE TRIGGER no_upd BEFORE UPDATE ON notice FOR EACH ROW WHEN (NEW.d_upd <> OLD.d_upd) "
-      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  EXPECT_EQ(Verify(Param(), {header}), 3);
-  EXPECT_TRUE(ConsoleHas("NATIVE KOVA ERROR"));
-  Sql("DROP TRIGGER no_upd");
-  Sql("CREATE TRIGGER no_hist BEFORE INSERT ON history BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  EXPECT_EQ(Verify(Param(), {header}), 3);
-}
-
 TEST_P(FailingRun, UnknownDataSourceGivesExitThreeAndNoMatch) {
   std::string param = Param();
   param.replace(0, 8, "NOSUCHDB");
   EXPECT_EQ(Verify(param, {"0101" + std::string(236, ' ')}), 3);
   EXPECT_EQ(Listing().find("NO ERRORS"), std::string::npos);
+  EXPECT_TRUE(ConsoleHas(" ** DATA SOURCE NOSUCHDB COULD NOT BE OPENED: RETURN CODE "));
 }
 
 TEST_P(FailingRun, BrokenFrameOrOverlongRecordEndsTheRunWithItsFileStatus) {
@@ -180,18 +177,53 @@ TEST_P(FailingRun, BrokenFrameOrOverlongRecordEndsTheRunWithItsFileStatus) {
     testsupport::ScopedEnv p("VERPARAM", folder_.File("verparam.txt")), i("VERINPUT", input),
         l("VERLIST", folder_.File("verlist.txt")), lib("QXR_LIBRARY_DIR", QXR_KOVA_DIR);
     EXPECT_EQ(batchrt::Run({{"QXRPCVER", &verify::QXRPCVER}}), c.status);
-    // The notice was not ended: nothing says it had no errors.
-    EXPECT_EQ(testsupport::ReadBytes(folder_.File("verlist.txt")).find("NO ERRORS"), std::string::npos);
+    // The run never closed its listing: there is none, and nothing of it is
+    // left in the folder.
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("verlist.txt")));
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+      EXPECT_EQ(entry.path().filename().string().find(".verlist"), std::string::npos) << entry.path();
   }
 }
 
-TEST_P(FailingRun, ShortRecordIsComparedAsPaddedAndSaidSo) {
+TEST_P(FailingRun, ARecordOfAnotherLengthThanItsCodesSaysHowItWasCompared) {
   SeedNotice(kId);
-  const std::string header = RecordOf("0101", "TRA", kId).substr(0, 60);
-  EXPECT_EQ(Verify(Param(), {header}), 0);
-  EXPECT_TRUE(ConsoleHas(" ** RECORD 0101 OF LENGTH 60, NOT 240: COMPARED AS PADDED WITH SPACES"));
-  EXPECT_NE(Listing().find("ERROR"), std::string::npos);
-  EXPECT_EQ(Listing().find("NO ERRORS"), std::string::npos);
+  const std::string header = RecordOf("0101", "TRA", kId);
+  const std::string station = RecordOf("0103", "SST", kId);
+  const struct {
+    std::string record;
+    std::string console;
+    bool noErrors;  // the record's own characters equal the row's
+  } cases[] = {
+      {header.substr(0, 60), " ** RECORD 0101 OF LENGTH 60, NOT 240: COMPARED AS PADDED WITH SPACES", false},
+      {header + "EXTRA",
+       " ** RECORD 0101 OF LENGTH 245, NOT 240: THE CHARACTERS AFTER ITS LENGTH ARE NOT COMPARED", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Verify(Param(), {c.record, station}), 0);
+    EXPECT_TRUE(ConsoleHas(c.console)) << c.console;
+    EXPECT_EQ(Listing().find("NO ERRORS") != std::string::npos, c.noErrors) << Listing();
+  }
+}
+
+// VERLIST is renamed onto its path: a link planted there is replaced, its
+// target never written.
+TEST_P(FailingRun, ALinkPlantedAtTheListingsNameIsNotWrittenThrough) {
+  SeedNotice(kId);
+  const std::string target = folder_.File("target.txt");
+  testsupport::WriteBytes(target, "kept\n");
+  const std::string list = folder_.File("verlist.txt");
+  std::filesystem::remove(list);
+  std::filesystem::create_symlink(target, list);
+  const std::string param = folder_.File("verparam.txt");
+  const std::string input = folder_.File("verinput.dat");
+  testsupport::WriteRecords(param, batchrt::Organisation::kLineSequential, {Param()});
+  testsupport::WriteRecords(input, batchrt::Organisation::kRecordSequential, {RecordOf("0101", "TRA", kId)});
+  testsupport::ScopedEnv p("VERPARAM", param), i("VERINPUT", input), l("VERLIST", list),
+      lib("QXR_LIBRARY_DIR", QXR_KOVA_DIR);
+  EXPECT_EQ(batchrt::Run({{"QXRPCVER", &verify::QXRPCVER}}), 0);
+  EXPECT_EQ(testsupport::ReadBytes(target), "kept\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(list));
+  EXPECT_NE(testsupport::ReadBytes(list).find("END OF VERIFICATION"), std::string::npos);
 }
 
 // The executable itself: its exit status as a shell sees it.

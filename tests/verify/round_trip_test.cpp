@@ -3,9 +3,6 @@
 // modulation rows lists "NO ERRORS"; a changed record lists its field.
 #include "Fixture.h"
 #include "VerifyFixture.h"
-#include "batchrt/Run.h"
-#include "offload/QXRPCOFL.h"
-#include "support/RecordText.h"
 
 namespace verifytest {
 namespace {
@@ -18,17 +15,6 @@ class RoundTrip : public VerifyTest {
     VerifyTest::SetUp();
     if (IsSkipped()) return;
     fixture::Load(db_->Raw());
-  }
-  // The notice record file that the offload writes for one notice.
-  std::vector<std::string> Offload(std::string_view ntcId) {
-    const std::string param = folder_.File("oflparam.txt");
-    const std::string records = folder_.File("offload.dat");
-    testsupport::WriteRecords(param, batchrt::Organisation::kLineSequential,
-                              {db_->DataSource(), std::string(ntcId)});
-    testsupport::ScopedEnv p("OFLPARAM", param), r("OFLDRECS", records),
-        f("OFLDFLAG", folder_.File("oflflag.txt")), lib("QXR_LIBRARY_DIR", QXR_KOVA_DIR);
-    EXPECT_EQ(batchrt::Run({{"QXRPCOFL", &offload::QXRPCOFL}, {"QXRPCOFX", &offload::QXRPCOFX}}), 0);
-    return testsupport::ReadRecords(records, batchrt::Organisation::kRecordSequential, 824);
   }
 };
 

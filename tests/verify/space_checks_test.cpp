@@ -102,8 +102,11 @@ TEST_P(SpaceChecks, IdenticalNoticeListsItsStationLineAndNoErrors) {
             0);
   EXPECT_EQ(Listing(), Listed("", true));
   EXPECT_EQ(Flags(), (std::vector<char>{'I', ' '}));
-  ASSERT_EQ(bridge_.Writes().size(), 3u);
-  EXPECT_EQ(bridge_.Writes()[2].substr(2, 78),
+  // The final modify and the history row are sent as one unit.
+  ASSERT_EQ(bridge_.Writes().size(), 5u);
+  EXPECT_EQ(bridge_.Writes()[1], "B");
+  EXPECT_EQ(bridge_.Writes()[4], "C");
+  EXPECT_EQ(bridge_.Writes()[3].substr(2, 78),
             "20261226QXR-DVER01NO ERRORS FOUND DURING VERIFICATION AT  13.45.07            ");
 }
 
@@ -120,7 +123,7 @@ TEST_P(SpaceChecks, StrapDifferencesDuplicatesAndUnmatchedRowsAreListed) {
                    Line(label, KeyGroup("SERIAL NBR     ", "0001"), "", "NO MATCH") +
                    Unmatched(label, KeyGroup("SERIAL NBR     ", "0003"))));
   EXPECT_EQ(Flags(), (std::vector<char>{'I', 'E'}));
-  EXPECT_EQ(bridge_.Writes()[2].substr(2 + 18, 40), "  ERRORS FOUND DURING VERICATION AT     ");
+  EXPECT_EQ(bridge_.Writes()[3].substr(2 + 18, 40), "  ERRORS FOUND DURING VERICATION AT     ");
 }
 
 TEST_P(SpaceChecks, NoiseGammaGainsAreComparedAndShownAsSignedNumbers) {
@@ -146,14 +149,17 @@ TEST_P(SpaceChecks, OrbitsMatchByPositionAndTheirPhasesAreListedPerOrbit) {
   bridge_.Add("SPH", Phase("01", "0900").Text(), "02");
   bridge_.Add("SPH", Phase("02", "2705").Text(), "02");
   // Orbit 1's second phase has no record; orbit 2's first differs; orbit 2's
-  // second and orbit 3 have none.
+  // second and orbit 3 have none: listed at the end of the notice, which they
+  // put in error.
   EXPECT_EQ(Run({Orbit("01").Record(), Phase("01").Record(), Orbit("02").Record(),
                  Phase("01", "0905").Record()}),
             0);
   EXPECT_EQ(Listing(),
             Listed(Line(RecordLabel("PHASE RECORD"), KeyGroup("ORB-SAT-ID     ", "0002"), "", "NO MATCH") +
                    Mismatches({{"PHASE-ANG         01", "090.0", "090.5"}}) +
+                   Line(RecordLabel("PHASE RECORD"), KeyGroup("ORB-SAT-ID     ", "0002"), "", "NO MATCH") +
                    Line(RecordLabel("ORBIT RECORD"), KeyGroup("ORB-ID         ", "0003"), "", "NO MATCH")));
+  EXPECT_EQ(Flags(), (std::vector<char>{'I', 'E'}));
 }
 
 TEST_P(SpaceChecks, MissingBeamSkipsItsGroupsAndUnmatchedBeamsAreListed) {
