@@ -56,6 +56,14 @@ struct Module1 {
   std::ofstream FreqLog;
   // Empty or " Potential Pattern Errors ", appended to the history text.
   std::string PatternErrorText;
+  // The failures that the repairs and the history stamping of the current
+  // Fix run reported: the automatic run ends with a status of its own then.
+  int ReportedFailures = 0;
+  // Shows the failure in flight in the repair error box, and counts it.
+  void ReportRepairFailure() {
+    ++ReportedFailures;
+    ShowRepairError(messages);
+  }
 };
 
 }  // namespace fixer

@@ -121,12 +121,14 @@ void RunRepairBox(int box, Module1& state) {
   const RepairBox& entry = kCatalogue[box];
   if (entry.steps.empty()) return;
   RepairRun run(state);
-  for (const RepairStep& step : entry.steps) {
-    if (step.onFailure == RepairFailure::ToDriver)
-      step.run(run);
-    else
-      ShowingFailure(run, step.run);
-  }
+  RunAsBox(run.db.Session(), [&] {
+    for (const RepairStep& step : entry.steps) {
+      if (step.onFailure == RepairFailure::ToDriver)
+        step.run(run);
+      else
+        ShowingFailure(run, step.run);
+    }
+  });
 }
 
 std::int16_t IsDatabaseReadOnly(Module1& state) { return repairs::IsDatabaseReadOnly(state); }
@@ -136,7 +138,7 @@ void ShowingFailure(RepairRun& run, void (*work)(RepairRun&)) {
   try {
     work(run);
   } catch (...) {
-    ShowRepairError(run.state.messages);
+    run.state.ReportRepairFailure();
   }
 }
 
@@ -147,7 +149,7 @@ void EachShowingFailure(RepairRun& run, const std::vector<Record>& rows, std::st
     try {
       work(id);
     } catch (...) {
-      ShowRepairError(run.state.messages);
+      run.state.ReportRepairFailure();
     }
   }
 }
