@@ -30,7 +30,8 @@ printf '%8s %10s %14s %12s\n' notices seconds "ms per notice" "max RSS MB"
 for size in "${sizes[@]}"; do
   copies=$(( size / 3 - 1 ))
   db=$work/notices-$size.db
-  copy_notices "$db" "$copies" "1 = 1" '"ntc_id" + 1000000 * k'
+  # The copies' ids stay within 32 bits: 10000 times the sample's id, plus k.
+  copy_notices "$db" "$copies" "1 = 1" '"ntc_id" * 10000 + k'
   sqlite3 -bail "$db" "INSERT INTO mvt_ooak (version_no, version_no_sub) VALUES (7, 0)"
   sqlite3 -bail "$reference" "DELETE FROM rf_ant_type; ATTACH '$db' AS n; INSERT INTO rf_ant_type SELECT * FROM n.ant_type"
   n=$(sqlite3 "$db" "SELECT count(*) FROM notice")

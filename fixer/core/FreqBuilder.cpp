@@ -180,20 +180,21 @@ void BuildAPIFreqRow(Module1& m, FreqRow& f) {
 }
 
 // The SQL builders: every group of the selected notices, read on the second
-// connection, rebuilt on the first.  A failure is shown and ends the repair.
+// connection, rebuilt on the first.  The groups are all read before the
+// first is rebuilt: the first connection's writes are one transaction on
+// SQLite, which keeps a reader on another connection out once it has grown
+// large.  A failure is shown and ends the repair.
 void BuildBySql(Module1& m, const std::string& condition, std::vector<std::string> letters) {
   try {
+    std::vector<int> groups;
     for (const Notice& n : Notices(m, condition, std::move(letters))) {
-      std::vector<int> groups;
-      {
-        int grpId = 0;
-        soci::statement st = (m.FreqConnection.Cn().prepare << "SELECT grp_id FROM grp WHERE ntc_id = :n ORDER BY grp_id",
-                              soci::use(n.id), soci::into(grpId));
-        st.execute();
-        while (st.fetch()) groups.push_back(grpId);
-      }
-      for (int g : groups) BuildFreq(m.MainConnection.Cn(), g);
+      int grpId = 0;
+      soci::statement st = (m.FreqConnection.Cn().prepare << "SELECT grp_id FROM grp WHERE ntc_id = :n ORDER BY grp_id",
+                            soci::use(n.id), soci::into(grpId));
+      st.execute();
+      while (st.fetch()) groups.push_back(grpId);
     }
+    for (int g : groups) BuildFreq(m.MainConnection.Cn(), g);
   } catch (...) {
     m.ReportRepairFailure();
   }
