@@ -142,16 +142,26 @@ void ShowingFailure(RepairRun& run, void (*work)(RepairRun&)) {
   }
 }
 
+namespace {
+void OneShowingFailure(RepairRun& run, const Record& row, std::string_view column,
+                       const std::function<void(std::int32_t)>& work) {
+  const std::int32_t id = row[column].AsInt32();
+  try {
+    work(id);
+  } catch (...) {
+    run.state.ReportRepairFailure();
+  }
+}
+}  // namespace
+
 void EachShowingFailure(RepairRun& run, const std::vector<Record>& rows, std::string_view column,
                         const std::function<void(std::int32_t)>& work) {
-  for (const Record& row : rows) {
-    const std::int32_t id = row[column].AsInt32();
-    try {
-      work(id);
-    } catch (...) {
-      run.state.ReportRepairFailure();
-    }
-  }
+  for (const Record& row : rows) OneShowingFailure(run, row, column, work);
+}
+
+void EachShowingFailure(RepairRun& run, const Sql& selection, std::string_view column,
+                        const std::function<void(std::int32_t)>& work) {
+  run.db.ForEach(selection, [&](const Record& row) { OneShowingFailure(run, row, column, work); });
 }
 }  // namespace repairs
 

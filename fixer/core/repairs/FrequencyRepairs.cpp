@@ -128,7 +128,7 @@ void SortFrequencies(RepairRun& run) {
   Sql groups("select grp_id from grp where ((trim(prov) <> '9.1/IA' and trim(prov) <> '9.1/IB') or prov is null)");
   AndNotice(groups, run.Notice());
   groups << " order by grp_id";
-  EachShowingFailure(run, run.db.Select(groups), "grp_id", [&](std::int32_t g) { SortGroupFrequencies(run, g); });
+  EachShowingFailure(run, groups, "grp_id", [&](std::int32_t g) { SortGroupFrequencies(run, g); });
 }
 
 namespace {
@@ -154,15 +154,15 @@ void SetGroupFreqMinMax(RepairRun& run) {
     Sql sql("select grp_id, min(freq_min) as freqMin, max(freq_max) as freqMax from freq");
     WhereNotice(sql, run.Notice());
     sql << " group by grp_id order by grp_id";
-    for (const Record& row : run.db.Select(sql)) {
+    run.db.ForEach(sql, [&](const Record& row) {
       const std::int32_t g = row["grp_id"].AsInt32();
       const double low = row["freqMin"].AsDouble(0), high = row["freqMax"].AsDouble(0);
-      if (!(low > 0 && high > 0)) continue;
+      if (!(low > 0 && high > 0)) return;
       Sql update;
       update << "update grp set freq_min = " << Value::Real(low) << ", freq_max = " << Value::Real(high)
              << " where grp_id = " << g;
       run.db.Execute(update);
-    }
+    });
   } catch (...) {
     ShowFreqMinMaxError(run, "group");
   }
@@ -174,17 +174,17 @@ void SetBeamFreqMinMax(RepairRun& run) {
     Sql sql("select ntc_id, emi_rcp, beam_name, min(freq_min) as freqMin, max(freq_max) as freqMax from freq");
     WhereNotice(sql, run.Notice());
     sql << " group by ntc_id, emi_rcp, beam_name order by ntc_id, emi_rcp, beam_name";
-    for (const Record& row : run.db.Select(sql)) {
+    run.db.ForEach(sql, [&](const Record& row) {
       const std::int32_t id = row["ntc_id"].AsInt32();
       const double low = row["freqMin"].AsDouble(0), high = row["freqMax"].AsDouble(0);
-      if (!(low > 0 && high > 0)) continue;
+      if (!(low > 0 && high > 0)) return;
       Sql beam;
       beam << " where ntc_id = " << id << " and emi_rcp = " << Value::Text(row["emi_rcp"].AsText())
            << " and beam_name = " << Value::Text(row["beam_name"].AsText());
       const std::vector<Record> found = run.db.Rows("s_beam", "freq_min", beam);
       if (!found.empty())
         run.db.Save("s_beam", found.front(), {{"freq_min", Value::Real(low)}, {"freq_max", Value::Real(high)}});
-    }
+    });
   } catch (...) {
     ShowFreqMinMaxError(run, "beam");
   }

@@ -241,11 +241,16 @@ void AlignAreaNoDiagGrp(RepairRun& run) {
       "diag_grp.diag_type as diag_type from grp left join diag_grp on grp.grp_id = diag_grp.grp_id "
       "where grp.area_no is not null");
   AndNotice(groups, n, "grp.ntc_id");
-  for (const Record& row : run.db.Select(groups)) {
-    if (!row["diag_grp_id"].IsNull()) continue;
+  // The selection reads diag_grp, which the walk writes: the groups without
+  // a diagram row are read first, and only their two values kept.
+  std::vector<std::pair<Value, Value>> missing;
+  run.db.ForEach(groups, [&](const Record& row) {
+    if (row["diag_grp_id"].IsNull()) missing.emplace_back(row["grp_id"], row["area_no"]);
+  });
+  for (const auto& [group, area] : missing) {
     Sql add;
-    add << "insert into diag_grp (grp_id, diag_type, diag_no) values (" << row["grp_id"].AsInt32() << ", 'SA', "
-        << Value::Int(row["area_no"].AsInt16()) << ")";
+    add << "insert into diag_grp (grp_id, diag_type, diag_no) values (" << group.AsInt32() << ", 'SA', "
+        << Value::Int(area.AsInt16()) << ")";
     run.db.Execute(add);
   }
 }

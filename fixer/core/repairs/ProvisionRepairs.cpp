@@ -61,11 +61,11 @@ void DeleteInapplicableSpecialSections(RepairRun& run) {
 void DeleteCoordinationAgreements(RepairRun& run) {
   Sql notices("select ntc_id from com_el where (ntf_rsn = 'C' or ntf_rsn = 'D')");
   AndNotice(notices, run.Notice());
-  for (const Record& row : run.db.Select(notices)) {
+  run.db.ForEach(notices, [&](const Record& row) {
     Sql sql("delete from provn where agree_st = 'V'");
     AndGroupOfNotice(sql, row["ntc_id"].AsInt32());
     run.db.Execute(sql);
-  }
+  });
 }
 
 }  // namespace
@@ -175,7 +175,7 @@ void SortProvnByAdm(RepairRun& run) {
   Sql groups("select grp_id from grp");
   WhereNotice(groups, run.Notice());
   groups << " order by grp_id";
-  EachShowingFailure(run, run.db.Select(groups), "grp_id", [&](std::int32_t g) { SortGroupProvnByAdm(run, g); });
+  EachShowingFailure(run, groups, "grp_id", [&](std::int32_t g) { SortGroupProvnByAdm(run, g); });
 }
 
 // Box 24: the same for the transfer provisions of each notice.  The list of
@@ -196,11 +196,8 @@ void SortTrProvnByAdm(RepairRun& run) {
 // Box 26: a coordination notice keeps no publication of special sections
 // that only apply to other procedures.  Each notice fails alone.
 void RemoveNonCoordinationSsns(RepairRun& run) {
-  Sql notices("select ntc_id, ntf_rsn from notice");
-  WhereNotice(notices, run.Notice());
-  std::vector<Record> coordination;
-  for (Record& row : run.db.Select(notices))
-    if (row["ntf_rsn"].AsText() == "C") coordination.push_back(std::move(row));
+  Sql coordination("select ntc_id from notice where ntf_rsn = 'C'");
+  AndNotice(coordination, run.Notice());
   EachShowingFailure(run, coordination, "ntc_id", [&](std::int32_t id) {
     Sql sql(
         "delete from gpub where (pub_ref = 'AR11/C' or pub_ref = 'AR14/C' or pub_ref = 'RES33/C' or "
@@ -218,7 +215,7 @@ void RemoveNonCoordinationSsns(RepairRun& run) {
 void SetAdvpGroupProvision(RepairRun& run) {
   Sql notices("select ntc_id, " + run.db.DateText("d_rcv") + " as d_rcv from notice where ntf_rsn = 'A'");
   AndNotice(notices, run.Notice());
-  for (const Record& row : run.db.Select(notices)) {
+  run.db.ForEach(notices, [&](const Record& row) {
     const std::int32_t id = row["ntc_id"].AsInt32();
     int year = 1899;  // a missing date is day zero of the date type
     if (!row["d_rcv"].IsNull()) std::sscanf(row["d_rcv"].AsText().c_str(), "%d", &year);
@@ -233,7 +230,7 @@ void SetAdvpGroupProvision(RepairRun& run) {
              << " and beam_name <> 'ADVP'";
       run.db.Execute(others);
     });
-  }
+  });
 }
 
 // Box 37.

@@ -183,15 +183,15 @@ void RepairDb::Execute(const Sql& statement) {
   RunAsStatement(sql_, [&] { st->execute(true); });
 }
 
-std::vector<Record> RepairDb::Select(const Sql& selection) {
+void RepairDb::ForEach(const Sql& selection, const std::function<void(const Record&)>& each) {
   Sql copy = selection;
   std::vector<soci::indicator> indicators;
   soci::row row;
   auto st = Prepare(sql_, copy, indicators, &row);
-  std::vector<Record> out;
-  if (!st->execute(true)) return out;
+  if (!st->execute(true)) return;
   do {
     Record rec;
+    rec.Reserve(row.size());
     for (std::size_t i = 0; i < row.size(); ++i) {
       const std::string& name = row.get_properties(i).get_name();
       if (SameName(name, kHandle))
@@ -199,8 +199,13 @@ std::vector<Record> RepairDb::Select(const Sql& selection) {
       else
         rec.Set(name, ColumnValue(row, i));
     }
-    out.push_back(std::move(rec));
+    each(rec);
   } while (st->fetch());
+}
+
+std::vector<Record> RepairDb::Select(const Sql& selection) {
+  std::vector<Record> out;
+  ForEach(selection, [&](const Record& rec) { out.push_back(rec); });
   return out;
 }
 

@@ -96,6 +96,7 @@ class Record {
  public:
   const Value& operator[](std::string_view column) const;
   void Set(std::string column, Value value);
+  void Reserve(std::size_t columns) { columns_.reserve(columns); }
   const Value& Handle() const { return handle_; }
   void SetHandle(Value handle) { handle_ = std::move(handle); }
 
@@ -118,6 +119,10 @@ class RepairDb {
   void Execute(const Sql& statement);
   // A read-only selection, read whole.
   std::vector<Record> Select(const Sql& selection);
+  // The same, each row handed to `each` as it is read, so that a walk over
+  // many rows holds one at a time.  `each` may write, but not to the tables
+  // the selection reads.
+  void ForEach(const Sql& selection, const std::function<void(const Record&)>& each);
   // An updatable selection of `table`'s rows: `columns` (a select list of the
   // table's own columns) with `condition` (the text from " where" on, or
   // empty).  The set of rows is fixed when it is read, as a keyset cursor's
