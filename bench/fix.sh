@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Whole-run benchmark of the repair tool: the default Fix of MVTFixV7's
-# automatic mode on generated SQLite files of 100 and 1,000 notices (the
+# automatic mode on generated SQLite files of 1,000 and 10,000 notices (the
 # sample notices, copied with every row below them).  Prints the time per
-# notice at each size; the aim is flat: no repair grows faster than the rows
-# it touches.
-#   bench/fix.sh [SIZES...]        default: 100 1000 (notices, rounded down to
-#                                  whole copies of the three sample notices)
+# notice and the run's largest resident memory at each size; the aim is
+# flat: no repair grows faster than the rows it touches.
+#   bench/fix.sh [SIZES...]        default: 1000 10000 (notices, rounded down
+#                                  to whole copies of the three sample notices)
 # Needs a build (BUILD_DIR, default build/) with kova-mkdb and MVTFixV7.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(100 1000)
+[ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000)
 work=$(mktemp -d /tmp/qm-fix-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=bench/copies.sh
@@ -26,20 +26,23 @@ sqlite3 -bail "$reference" "CREATE TABLE rf_ant_type AS SELECT * FROM ant_type W
   CREATE TABLE rf_ant_type_convert_rtoe (pattern_id SMALLINT, pattern_id_e SMALLINT);"
 mkdir -p "$work/windows" "$work/home/mvtfixv7"
 
-printf '%8s %10s %14s\n' notices seconds "ms per notice"
+printf '%8s %10s %14s %12s\n' notices seconds "ms per notice" "max RSS MB"
 for size in "${sizes[@]}"; do
   copies=$(( size / 3 - 1 ))
   db=$work/notices-$size.db
-  copy_notices "$db" "$copies" "1 = 1" '"ntc_id" + 1000000 * k'
+  # The copies' ids stay within 32 bits: 10000 times the sample's id, plus k.
+  copy_notices "$db" "$copies" "1 = 1" '"ntc_id" * 10000 + k'
   sqlite3 -bail "$db" "INSERT INTO mvt_ooak (version_no, version_no_sub) VALUES (7, 0)"
   sqlite3 -bail "$reference" "DELETE FROM rf_ant_type; ATTACH '$db' AS n; INSERT INTO rf_ant_type SELECT * FROM n.ant_type"
   n=$(sqlite3 "$db" "SELECT count(*) FROM notice")
   printf '[MVTFIXV7]\nCurDatabase=%s\n[GLOBAL]\nAstroBase=%s\n' "$db" "$reference" > "$work/windows/QM_SOFT.ini"
   start=$(now)
-  QM_SOFT_WINDIR=$work/windows QM_SOFT_HOME=$work/home "$build/bin/MVTFixV7" auto 2> "$work/stderr" ||
+  QM_SOFT_WINDIR=$work/windows QM_SOFT_HOME=$work/home /usr/bin/time -f %M -o "$work/rss" \
+    "$build/bin/MVTFixV7" auto 2> "$work/stderr" ||
     { echo "the Fix of $n notices failed:" >&2; tail "$work/stderr" >&2; exit 1; }
   elapsed=$(awk -v a="$(now)" -v b="$start" 'BEGIN { print a - b }')
-  awk -v n="$n" -v e="$elapsed" 'BEGIN { printf "%8d %10.3f %14.3f\n", n, e, 1000 * e / n }'
+  awk -v n="$n" -v e="$elapsed" -v k="$(tail -n 1 "$work/rss")" \
+    'BEGIN { printf "%8d %10.3f %14.3f %12.1f\n", n, e, 1000 * e / n, k / 1024 }'
   stamped=$(sqlite3 "$db" "SELECT count(*) FROM history WHERE hist_text LIKE 'MVTFixEN %'")
   [ "$stamped" -eq "$n" ] || { echo "only $stamped of $n notices were stamped" >&2; exit 1; }
 done

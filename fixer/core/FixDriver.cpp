@@ -35,18 +35,20 @@ FixOutcome RunFix(Module1& m, const BoxValues& boxes, const RepairServices& repa
     return FixOutcome::NoReference;
   }
   if (view.busy) view.busy(true);
+  m.ReportedFailures = 0;
   for (int box : kFixOrder) {
     if (boxes[box] != 1) continue;
     try {
       repairs.RunRepairBox(box, m);
     } catch (...) {
+      ++m.ReportedFailures;
       m.messages.Show("No Database is open!", "", Icon::Critical);
     }
   }
   StampFixHistory(m);
   if (view.busy) view.busy(false);
   if (view.visible) m.messages.Show("Fix complete.", "", Icon::Information);
-  return FixOutcome::Done;
+  return m.ReportedFailures > 0 ? FixOutcome::DoneFailures : FixOutcome::Done;
 }
 
 }  // namespace fixer

@@ -32,7 +32,8 @@ struct FixView {
 };
 
 enum class FixOutcome {
-  Done,         // the repairs ran and the history was stamped
+  Done,          // the repairs ran and the history was stamped
+  DoneFailures,  // the same, but a repair or the stamping reported a failure
   NoDatabase,   // nothing ran: no database open
   NoAstroBase,  // nothing ran: no reference database configured
   ReadOnly,     // nothing ran: the database cannot be updated
@@ -43,6 +44,8 @@ enum class FixOutcome {
 // reported and ends the run; then each ticked box's repairs run in the
 // driver's order.  A failure that a repair does not handle itself is
 // reported as "No Database is open!" and the run goes on with the next box.
+// Every failure reported after the pre-checks (m.ReportedFailures, counted
+// from 0 for the run) makes the outcome DoneFailures.
 FixOutcome RunFix(Module1& m, const BoxValues& boxes, const RepairServices& repairs, const FixView& view = {});
 
 }  // namespace fixer

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fixer/core/Module1.h"
+#include "fixer/core/repairs/RepairSql.h"
 #include "profile/Folders.h"
 
 namespace fixer {
@@ -23,22 +24,24 @@ class FreqLogError : public values::ComError {
 
 double Round5(double x) { return std::round(x * 100000.0) / 100000.0; }
 
-// The group rows of freq are replaced in one transaction, so that a group
-// never loses its rows to a failed rebuild.
+using repairs::RunAsStatement;
+
+// The group rows of freq are replaced as one unit, so that a group never
+// loses its rows to a failed rebuild.
 void BuildFreq(soci::session& sql, int grpId) {
-  soci::transaction tr(sql);
-  sql << "DELETE FROM freq WHERE grp_id = :g", soci::use(grpId);
-  // The bandwidth is in kHz and an integer: the half band in MHz is a real
-  // division, on every engine.
-  sql << "INSERT INTO freq (ntc_id, emi_rcp, beam_name, grp_id, seq_no, freq_sym, freq_assgn, freq_mhz, freq_min,"
-         " freq_max, bdwdth, fdg_reg, d_prot_eff, pel_no, ntc_type)"
-         " SELECT DISTINCT grp.ntc_id, grp.emi_rcp, grp.beam_name, assgn.grp_id, assgn.seq_no, assgn.freq_sym,"
-         " assgn.freq_assgn, assgn.freq_mhz, assgn.freq_mhz - grp.bdwdth / 2000.0, assgn.freq_mhz + grp.bdwdth /"
-         " 2000.0, grp.bdwdth, grp.fdg_reg, grp.d_prot_eff, grp.pel_no, notice.ntc_type"
-         " FROM assgn, grp, notice WHERE assgn.grp_id = :g AND assgn.grp_id = grp.grp_id AND grp.ntc_id ="
-         " notice.ntc_id AND assgn.freq_assgn > 0 AND grp.bdwdth > 0",
-      soci::use(grpId);
-  tr.commit();
+  repairs::RunAsUnit(sql, [&] {
+    sql << "DELETE FROM freq WHERE grp_id = :g", soci::use(grpId);
+    // The bandwidth is in kHz and an integer: the half band in MHz is a real
+    // division, on every engine.
+    sql << "INSERT INTO freq (ntc_id, emi_rcp, beam_name, grp_id, seq_no, freq_sym, freq_assgn, freq_mhz, freq_min,"
+           " freq_max, bdwdth, fdg_reg, d_prot_eff, pel_no, ntc_type)"
+           " SELECT DISTINCT grp.ntc_id, grp.emi_rcp, grp.beam_name, assgn.grp_id, assgn.seq_no, assgn.freq_sym,"
+           " assgn.freq_assgn, assgn.freq_mhz, assgn.freq_mhz - grp.bdwdth / 2000.0, assgn.freq_mhz + grp.bdwdth /"
+           " 2000.0, grp.bdwdth, grp.fdg_reg, grp.d_prot_eff, grp.pel_no, notice.ntc_type"
+           " FROM assgn, grp, notice WHERE assgn.grp_id = :g AND assgn.grp_id = grp.grp_id AND grp.ntc_id ="
+           " notice.ntc_id AND assgn.freq_assgn > 0 AND grp.bdwdth > 0",
+        soci::use(grpId);
+  });
 }
 
 struct Notice {
@@ -151,7 +154,9 @@ void BuildAPIFreqRow(Module1& m, FreqRow& f) {
       std::string sym = first.symInd == soci::i_ok ? first.sym : std::string();
       if (lower <= 0 || upper <= 0) continue;
       const PairValues v = PairRow(lower, upper, sym);
-      sql << "DELETE FROM freq WHERE grp_id = :g AND seq_no = :s", soci::use(f.grpId), soci::use(position);
+      RunAsStatement(sql, [&] {
+        sql << "DELETE FROM freq WHERE grp_id = :g AND seq_no = :s", soci::use(f.grpId), soci::use(position);
+      });
       soci::indicator symInd = sym.empty() ? soci::i_null : soci::i_ok;
       double assgn = v.freqAssgn.value_or(0);
       soci::indicator assgnInd = v.freqAssgn ? soci::i_ok : soci::i_null;
@@ -159,38 +164,42 @@ void BuildAPIFreqRow(Module1& m, FreqRow& f) {
       int bw = v.bdwdth;
       soci::indicator fdgInd = f.fdgInd == soci::i_ok && !f.fdgReg.empty() ? soci::i_ok : soci::i_null;
       soci::indicator dateInd = f.dateInd == soci::i_ok && !f.dProtEff.empty() ? soci::i_ok : soci::i_null;
-      sql << "INSERT INTO freq (ntc_id, emi_rcp, beam_name, grp_id, seq_no, freq_sym, freq_assgn, freq_mhz,"
-             " freq_min, freq_max, bdwdth, fdg_reg, d_prot_eff, pel_no, ntc_type, spare)"
-             " VALUES (:n, :e, :b, :g, :s, :y, :a, :m, :lo, :hi, :w, :f, :d, :p, :t, NULL)",
-          soci::use(f.ntcId), soci::use(f.emiRcp, f.emiInd), soci::use(f.beamName, f.beamInd), soci::use(f.grpId),
-          soci::use(position), soci::use(sym, symInd), soci::use(assgn, assgnInd), soci::use(mhz), soci::use(lo),
-          soci::use(hi), soci::use(bw), soci::use(f.fdgReg, fdgInd), soci::use(f.dProtEff, dateInd),
-          soci::use(f.pelNo, f.pelInd), soci::use(f.ntcType, f.typeInd);
+      RunAsStatement(sql, [&] {
+        sql << "INSERT INTO freq (ntc_id, emi_rcp, beam_name, grp_id, seq_no, freq_sym, freq_assgn, freq_mhz,"
+               " freq_min, freq_max, bdwdth, fdg_reg, d_prot_eff, pel_no, ntc_type, spare)"
+               " VALUES (:n, :e, :b, :g, :s, :y, :a, :m, :lo, :hi, :w, :f, :d, :p, :t, NULL)",
+            soci::use(f.ntcId), soci::use(f.emiRcp, f.emiInd), soci::use(f.beamName, f.beamInd), soci::use(f.grpId),
+            soci::use(position), soci::use(sym, symInd), soci::use(assgn, assgnInd), soci::use(mhz), soci::use(lo),
+            soci::use(hi), soci::use(bw), soci::use(f.fdgReg, fdgInd), soci::use(f.dProtEff, dateInd),
+            soci::use(f.pelNo, f.pelInd), soci::use(f.ntcType, f.typeInd);
+      });
     }
   } catch (const FreqLogError&) {
     throw;
   } catch (...) {
+    ++m.ReportedFailures;
     LogLine(m, "ntc_id " + std::to_string(f.ntcId) + " grp_id " + std::to_string(f.grpId) + " " + Description());
   }
 }
 
 // The SQL builders: every group of the selected notices, read on the second
-// connection, rebuilt on the first.  A failure is shown and ends the repair.
+// connection, rebuilt on the first.  The groups are all read before the
+// first is rebuilt: the first connection's writes are one transaction on
+// SQLite, which keeps a reader on another connection out once it has grown
+// large.  A failure is shown and ends the repair.
 void BuildBySql(Module1& m, const std::string& condition, std::vector<std::string> letters) {
   try {
+    std::vector<int> groups;
     for (const Notice& n : Notices(m, condition, std::move(letters))) {
-      std::vector<int> groups;
-      {
-        int grpId = 0;
-        soci::statement st = (m.FreqConnection.Cn().prepare << "SELECT grp_id FROM grp WHERE ntc_id = :n ORDER BY grp_id",
-                              soci::use(n.id), soci::into(grpId));
-        st.execute();
-        while (st.fetch()) groups.push_back(grpId);
-      }
-      for (int g : groups) BuildFreq(m.MainConnection.Cn(), g);
+      int grpId = 0;
+      soci::statement st = (m.FreqConnection.Cn().prepare << "SELECT grp_id FROM grp WHERE ntc_id = :n ORDER BY grp_id",
+                            soci::use(n.id), soci::into(grpId));
+      st.execute();
+      while (st.fetch()) groups.push_back(grpId);
     }
+    for (int g : groups) BuildFreq(m.MainConnection.Cn(), g);
   } catch (...) {
-    ShowRepairError(m.messages);
+    m.ReportRepairFailure();
   }
 }
 
@@ -202,15 +211,18 @@ void BuildByPairs(Module1& m, const std::string& beam, const std::string& reason
   LogLine(m, "Mendora Log for Freq errors ");
   FreqRow f;
   auto logFailure = [&] {
+    ++m.ReportedFailures;
     LogLine(m, "Notice " + std::to_string(f.ntcId) + " grp_id " + std::to_string(f.grpId) + " " + Description());
   };
   try {
     soci::session& sql = m.MainConnection.Cn();
     std::string b = beam;
-    if (m.NtcIdFilter > 0)
-      sql << "DELETE FROM freq WHERE beam_name = :b AND ntc_id = :n", soci::use(b), soci::use(m.NtcIdFilter);
-    else
-      sql << "DELETE FROM freq WHERE beam_name = :b", soci::use(b);
+    RunAsStatement(sql, [&] {
+      if (m.NtcIdFilter > 0)
+        sql << "DELETE FROM freq WHERE beam_name = :b AND ntc_id = :n", soci::use(b), soci::use(m.NtcIdFilter);
+      else
+        sql << "DELETE FROM freq WHERE beam_name = :b", soci::use(b);
+    });
   } catch (const FreqLogError&) {
     throw;
   } catch (...) {
@@ -287,7 +299,7 @@ void BuildFreqForADVP(Module1& m) {
     soci::session& sql = m.MainConnection.Cn();
     if (first) {
       int id = g.id;
-      sql << "DELETE FROM freq WHERE grp_id = :g", soci::use(id);
+      RunAsStatement(sql, [&] { sql << "DELETE FROM freq WHERE grp_id = :g", soci::use(id); });
     }
     TakeGroup(f, g);
     f.dProtEff = g.dProtEff;

@@ -62,6 +62,14 @@ struct Module1 {
   // The offload-and-convert command of the last Compare, while it may still
   // run; a new Compare waits for its end.
   std::shared_ptr<StartedCommand> CompareOffload;
+  // The failures that the repairs and the history stamping of the current
+  // Fix run reported: the automatic run ends with a status of its own then.
+  int ReportedFailures = 0;
+  // Shows the failure in flight in the repair error box, and counts it.
+  void ReportRepairFailure() {
+    ++ReportedFailures;
+    ShowRepairError(messages);
+  }
 };
 
 }  // namespace fixer

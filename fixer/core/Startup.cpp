@@ -48,7 +48,9 @@ StartResult StartUp(Module1& m, std::string_view commandLine, const RepairServic
         return r;
       }
       const FixOutcome outcome = RunFix(m, DefaultBoxValues(), repairs);
-      r.exitStatus = outcome == FixOutcome::Done ? kExitDone : kExitFixRefused;
+      r.exitStatus = outcome == FixOutcome::Done           ? kExitDone
+                     : outcome == FixOutcome::DoneFailures ? kExitRepairsFailed
+                                                           : kExitFixRefused;
       return r;
     }
   }

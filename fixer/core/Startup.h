@@ -18,7 +18,8 @@ struct RepairServices;
 
 // Exit statuses of a run that ends without the window.
 enum ExitStatus : int {
-  kExitDone = 0,          // the Fix ran (repairs may have reported failures)
+  kExitDone = 0,          // the Fix ran and no repair reported a failure
+  kExitRepairsFailed = 1, // the Fix ran, but a repair or the history stamping reported a failure
   kExitNoDatabase = 2,    // "CurDatabase" names none, a server source without "Ntc_id",
                           // or "Ntc_id" is not a notice id
   kExitOpenFailed = 3,    // the database could not be opened

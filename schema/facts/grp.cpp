@@ -75,6 +75,9 @@ constexpr Column kColumns[] = {
 };
 constexpr std::string_view kKeys[] = {"beam_name", "emi_rcp", "ntc_id", "grp_id"};
 constexpr std::string_view kAddNew[] = {"beam_name", "emi_rcp", "ntc_id"};
+// A notice's groups are looked up by ntc_id alone (the repairs, page
+// numbering), which the key index, led by the beam, cannot serve.
+constexpr std::string_view kSearch[] = {"ntc_id"};
 }  // namespace
 
 const TableFacts kGrp{
@@ -85,6 +88,7 @@ const TableFacts kGrp{
     .addNewArgs = kAddNew,
     .numberedKey = "grp_id",
     .numbering = Numbering::GroupId,
+    .searchColumns = kSearch,
 };
 
 }  // namespace schema

@@ -80,6 +80,20 @@ TEST_F(Automatic, RepairsTheConfiguredFileStampsEveryNoticeAndEndsWithZero) {
             (std::vector<std::string>{"1 1 01", "2 1 01"}));
 }
 
+TEST_F(Automatic, ARepairThatReportedAFailureEndsTheRunWithOne) {
+  folders_.WriteProfile("[MVTFIXV7]\nCurDatabase=" + file_ + "\n[GLOBAL]\nAstroBase=" + reference_ + "\n");
+  {
+    auto sql = kovacls::detail::ConnectSqlite(file_, false, false);
+    *sql << "DROP TABLE ngma";  // box 4 fails at its third statement
+  }
+  const ToolRun r = RunTool({"auto"}, dir_.Path());
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("no such table: ngma"), std::string::npos) << r.err;
+  // The run went on to its end.
+  EXPECT_EQ(Rows("SELECT ntc_id, seq_no, st_cur FROM history ORDER BY ntc_id"),
+            (std::vector<std::string>{"1 1 01", "2 1 01"}));
+}
+
 TEST_F(Automatic, TheNoticeFilterRestrictsTheRun) {
   folders_.WriteProfile("[MVTFIXV7]\nCurDatabase=" + file_ + "\nNtc_id=2\n[GLOBAL]\nAstroBase=" + reference_ + "\n");
   const ToolRun r = RunTool({"nightly", "run"}, dir_.Path());

@@ -100,7 +100,7 @@ TEST_P(FixDriver, AFailureThatReachesTheDriverIsReportedAndTheNextBoxRuns) {
   std::vector<bool> busy;
   view.visible = true;
   view.busy = [&busy](bool b) { busy.push_back(b); };
-  EXPECT_EQ(fixer::RunFix(*m_, boxes, repairs_.Services(), view), fixer::FixOutcome::Done);
+  EXPECT_EQ(fixer::RunFix(*m_, boxes, repairs_.Services(), view), fixer::FixOutcome::DoneFailures);
   EXPECT_EQ(repairs_.ran, (std::vector<int>{38, 6, 13, 39}));
   EXPECT_EQ(messages_.shown, (std::vector<std::string>{Critical("No Database is open!"), Critical("No Database is open!"),
                                                        Information("Fix complete.")}));

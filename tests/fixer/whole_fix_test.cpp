@@ -47,6 +47,28 @@ TEST_P(WholeFix, EveryDefaultRepairRunsCleanAndEveryNoticeIsStamped) {
   EXPECT_EQ(Rows("SELECT DISTINCT st_cur FROM notice"), std::vector<std::string>{"01"});
 }
 
+// A box that fails at its third statement keeps the first two (read here on
+// a connection of the test's own, so committed), the run goes on with the
+// next box and the stamping, and the outcome tells that a repair failed.
+TEST_P(WholeFix, ABoxThatFailsMidwayKeepsWhatItDidAndTheRunGoesOn) {
+  Exec("INSERT INTO notice (ntc_id, act_code, st_cur) VALUES (9, 'A', '05')");
+  Exec("INSERT INTO s_beam (ntc_id, emi_rcp, beam_name, act_code) VALUES (9, 'E', 'B9', 'M')");
+  Exec("INSERT INTO strap (ntc_id, strp_id, act_code) VALUES (9, 1, 'M')");
+  Exec("INSERT INTO grp (grp_id, ntc_id, act_code) VALUES (90, 9, 'M')");
+  Exec("DROP TABLE ngma");
+  fixer::BoxValues boxes{};
+  boxes[4] = boxes[15] = 1;
+  EXPECT_EQ(fixer::RunFix(*m_, boxes, fixer::CatalogueRepairs()), fixer::FixOutcome::DoneFailures);
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_NE(messages_.shown[0].find("ngma"), std::string::npos) << messages_.shown[0];
+  EXPECT_EQ(Rows("SELECT act_code FROM s_beam WHERE ntc_id = 9"), std::vector<std::string>{"-"});
+  EXPECT_EQ(Rows("SELECT act_code FROM strap WHERE ntc_id = 9"), std::vector<std::string>{"-"});
+  EXPECT_EQ(Rows("SELECT act_code FROM grp WHERE ntc_id = 9"), std::vector<std::string>{"M"});
+  EXPECT_EQ(Rows("SELECT DISTINCT st_cur FROM notice"), std::vector<std::string>{"01"});
+  EXPECT_EQ(Rows("SELECT COUNT(DISTINCT ntc_id) FROM history WHERE hist_text LIKE 'MVTFixEN 7.0.2%'"),
+            std::vector<std::string>{"4"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, WholeFix, ::testing::Values(schema::Engine::SQLite, schema::Engine::PostgreSQL));
 
 }  // namespace

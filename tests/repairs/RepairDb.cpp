@@ -54,7 +54,12 @@ void RunCase(schema::Engine engine, const RepairCase& c) {
   db.State().NtcIdFilter = c.notice;
   db.State().DataLevel = c.dataLevel;
   fixer::RunRepairBox(c.box, db.State());
-  for (const auto& [query, rows] : c.expected) EXPECT_EQ(db.Rows(query), rows) << query;
+  for (auto [query, rows] : c.expected) {
+    if (engine == schema::Engine::PostgreSQL)
+      for (const auto& [serverQuery, serverRows] : c.onServer)
+        if (serverQuery == query) rows = serverRows;
+    EXPECT_EQ(db.Rows(query), rows) << query;
+  }
   EXPECT_EQ(db.State().PatternErrorText, c.patternErrorText);
   EXPECT_EQ(db.Shown(), std::vector<std::string>{});
 }

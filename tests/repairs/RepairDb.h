@@ -65,6 +65,8 @@ struct RepairCase {
   std::vector<std::string> reference = {};  // rows of the space reference database
   std::int16_t dataLevel = 0;
   const char* patternErrorText = "";  // expected afterwards
+  // The rows of some of the queries on a server database, where they differ.
+  std::vector<std::pair<std::string, std::vector<std::string>>> onServer = {};
 };
 
 // Runs one case on one engine: builds the fixture, runs the box, compares

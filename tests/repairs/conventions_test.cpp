@@ -23,6 +23,20 @@ constexpr const char* kEngineErrorNumber = "-2147467259 ";
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
+// A trigger that refuses one write: `event` ("delete on grp") of the rows
+// that `refused` (a condition on old and new) selects.
+std::vector<Setup> Refusing(const std::string& event, const std::string& refused) {
+  return {
+      {"create trigger refuse before " + event + " for each row when " + refused +
+           " begin select raise(abort, 'refused'); end",
+       Setup::SQLiteOnly},
+      {"create function refuse() returns trigger language plpgsql as 'begin raise exception ''refused''; end'",
+       Setup::PostgreSQLOnly},
+      {"create trigger refuse before " + event + " for each row when (" + refused + ") execute function refuse()",
+       Setup::PostgreSQLOnly},
+  };
+}
+
 // Every statement of every repair, in its whole-database form and in its
 // one-notice form, is one that the engine accepts.
 TEST_P(Conventions, EveryRepairRunsWithoutAnErrorWithAndWithoutANotice) {
@@ -39,17 +53,23 @@ TEST_P(Conventions, EveryRepairRunsWithoutAnErrorWithAndWithoutANotice) {
   }
 }
 
+// The third statement fails at its second row: its first row's change is
+// undone with it, the statements before it keep theirs (the test reads the
+// database on a connection of its own, so what it sees was committed).
 TEST_P(Conventions, AFailingThirdStatementKeepsTheFirstTwoAndShowsTheError) {
   RepairDb db(GetParam());
   db.Run(std::vector<std::string>{
       "insert into notice (ntc_id, act_code) values (1, 'A')",
       "insert into s_beam (ntc_id, emi_rcp, beam_name, act_code) values (1, 'E', 'B1', 'M')",
       "insert into strap (ntc_id, strp_id, act_code) values (1, 1, 'M')",
-      "insert into grp (grp_id, ntc_id, act_code) values (10, 1, 'M')", "drop table ngma",
+      "insert into ngma (ntc_id, ngma_id, act_code) values (1, 1, 'M'), (1, 2, 'M')",
+      "insert into grp (grp_id, ntc_id, act_code) values (10, 1, 'M')",
       "insert into com_el (ntc_id, st_cur) values (1, '05')"});
+  db.Run(Refusing("update on ngma", "old.ngma_id = 2"));
   fixer::RunRepairBox(4, db.State());
   EXPECT_EQ(db.Rows("select act_code from s_beam"), std::vector<std::string>{"-"});
   EXPECT_EQ(db.Rows("select act_code from strap"), std::vector<std::string>{"-"});
+  EXPECT_EQ(db.Rows("select ngma_id, act_code from ngma order by ngma_id"), (std::vector<std::string>{"1 M", "2 M"}));
   EXPECT_EQ(db.Rows("select act_code from grp"), std::vector<std::string>{"M"});
   ASSERT_EQ(db.Shown().size(), 1u);
   EXPECT_TRUE(StartsWith(db.Shown()[0], kEngineErrorNumber)) << db.Shown()[0];
@@ -103,31 +123,17 @@ TEST_P(Conventions, Box35WithoutAReferenceDatabaseReachesTheDriver) {
   EXPECT_EQ(db.Rows("select pattern_id from s_beam"), std::vector<std::string>{"7"});
 }
 
-// A unit that fails part-way: a trigger refuses the second row's new number
-// in one group or notice.
+// A unit that fails part-way: a trigger refuses one write in one group or
+// notice.  The sorts, box 26 and box 24 go on with the next unit; boxes 30
+// and 36 end at the failing one, the units before it done.
 struct UnitCase {
   const char* name;
   int box;
   std::vector<std::string> fixture;
-  const char* table;
-  const char* refused;  // the trigger's condition on old and new
-  std::string query;
-  std::vector<std::string> expected;
+  const char* event;
+  const char* refused;
+  std::vector<std::pair<std::string, std::vector<std::string>>> expected;
 };
-
-std::vector<Setup> Refusing(const UnitCase& c) {
-  const std::string table = c.table;
-  return {
-      {"create trigger refuse before update of seq_no on " + table + " when " + c.refused +
-           " begin select raise(abort, 'refused'); end",
-       Setup::SQLiteOnly},
-      {"create function refuse() returns trigger language plpgsql as 'begin raise exception ''refused''; end'",
-       Setup::PostgreSQLOnly},
-      {"create trigger refuse before update of seq_no on " + table + " for each row when (" + c.refused +
-           ") execute function refuse()",
-       Setup::PostgreSQLOnly},
-  };
-}
 
 const UnitCase kUnits[] = {
     {"SortFrequenciesOfAGroup",
@@ -135,27 +141,51 @@ const UnitCase kUnits[] = {
      {"insert into grp (grp_id, ntc_id) values (10, 1), (20, 1), (30, 1)",
       "insert into assgn (grp_id, seq_no, freq_mhz) values (10, 1, 300), (10, 2, 200), (10, 3, 100), "
       "(20, 1, 300), (20, 2, 200), (20, 3, 100), (30, 1, 300), (30, 2, 200), (30, 3, 100)"},
-     "assgn",
+     "update of seq_no on assgn",
      "old.grp_id = 20 and new.seq_no = 2",
-     "select grp_id, seq_no, freq_mhz from assgn order by grp_id, seq_no",
-     {"10 1 100", "10 2 200", "10 3 300", "20 1 300", "20 2 200", "20 3 100", "30 1 100", "30 2 200", "30 3 300"}},
+     {{"select grp_id, seq_no, freq_mhz from assgn order by grp_id, seq_no",
+       {"10 1 100", "10 2 200", "10 3 300", "20 1 300", "20 2 200", "20 3 100", "30 1 100", "30 2 200",
+        "30 3 300"}}}},
     {"SortCoordinationOfAGroup",
      23,
      {"insert into grp (grp_id, ntc_id) values (10, 1), (20, 1)",
       "insert into provn (grp_id, seq_no, coord_prov, agree_st, adm) values (10, 5, '9.7', 'O', 'A'), "
       "(10, 6, '9.7', 'O', 'B'), (20, 5, '9.7', 'O', 'A'), (20, 6, '9.7', 'O', 'B')"},
-     "provn",
+     "update of seq_no on provn",
      "old.grp_id = 20 and new.seq_no = 2",
-     "select grp_id, adm, seq_no from provn order by grp_id, adm",
-     {"10 A 1", "10 B 2", "20 A 5", "20 B 6"}},
+     {{"select grp_id, adm, seq_no from provn order by grp_id, adm", {"10 A 1", "10 B 2", "20 A 5", "20 B 6"}}}},
     {"SortTransferProvisionsOfANotice",
      24,
      {"insert into tr_provn (ntc_id, seq_no, pel_no, coord_prov, agree_st, adm) values (1, 5, 1, '9.7', 'O', 'A'), "
       "(1, 6, 1, '9.7', 'O', 'B'), (2, 5, 1, '9.7', 'O', 'A'), (2, 6, 1, '9.7', 'O', 'B')"},
-     "tr_provn",
+     "update of seq_no on tr_provn",
      "old.ntc_id = 1 and new.seq_no = 2",
-     "select ntc_id, adm, seq_no from tr_provn order by ntc_id, adm",
-     {"1 A 5", "1 B 6", "2 A 1", "2 B 2"}},
+     {{"select ntc_id, adm, seq_no from tr_provn order by ntc_id, adm", {"1 A 5", "1 B 6", "2 A 1", "2 B 2"}}}},
+    {"EmptyAdvpGroupWithItsServiceClasses",
+     30,
+     {"insert into grp (grp_id, ntc_id, beam_name) values (10, 1, 'ADVP'), (20, 1, 'ADVP'), (30, 1, 'ADVP')",
+      "insert into srv_cls (grp_id, seq_no, stn_cls) values (10, 1, 'EC'), (20, 1, 'EC'), (30, 1, 'EC')"},
+     "delete on grp",
+     "old.grp_id = 20",
+     {{"select grp_id from grp order by grp_id", {"20", "30"}},
+      {"select grp_id from srv_cls order by grp_id", {"20", "30"}}}},
+    {"VisibleEarthSymbolOfAGroup",
+     36,
+     {"insert into notice (ntc_id, ntf_rsn) values (1, 'A')",
+      "insert into grp (grp_id, ntc_id, area_name) values (10, 1, 'Region 2'), (20, 1, 'Region 2'), "
+      "(30, 1, 'Region 2')"},
+     "insert on srv_area",
+     "new.grp_id = 20",
+     {{"select grp_id, area_name from grp order by grp_id", {"10 -", "20 Region 2", "30 Region 2"}},
+      {"select grp_id, ctry from srv_area", {"10 XR2"}}}},
+    {"NonCoordinationSectionsOfANotice",
+     26,
+     {"insert into notice (ntc_id, ntf_rsn) values (1, 'C'), (2, 'C'), (3, 'C')",
+      "insert into grp (grp_id, ntc_id) values (10, 1), (20, 2), (30, 3)",
+      "insert into gpub (grp_id, seq_no, pub_ref) values (10, 1, 'AR11/C'), (20, 1, 'AR11/C'), (30, 1, 'RES46/C')"},
+     "delete on gpub",
+     "old.grp_id = 20",
+     {{"select grp_id, pub_ref from gpub", {"20 AR11/C"}}}},
 };
 
 class Units : public testing::TestWithParam<std::tuple<Engine, UnitCase>> {};
@@ -165,9 +195,9 @@ TEST_P(Units, AFailingUnitLeavesItsRowsAsTheyWereAndTheOthersAreDone) {
   SKIP_WITHOUT_ENGINE(engine);
   RepairDb db(engine);
   db.Run(c.fixture);
-  db.Run(Refusing(c));
+  db.Run(Refusing(c.event, c.refused));
   fixer::RunRepairBox(c.box, db.State());
-  EXPECT_EQ(db.Rows(c.query), c.expected);
+  for (const auto& [query, rows] : c.expected) EXPECT_EQ(db.Rows(query), rows) << query;
   ASSERT_EQ(db.Shown().size(), 1u);
   EXPECT_NE(db.Shown()[0].find("refused"), std::string::npos) << db.Shown()[0];
 }
@@ -184,9 +214,8 @@ TEST_P(Conventions, AntennaTypesStayWhenTheReferenceDatabaseCannotBeRead) {
     RepairDb db(GetParam());
     db.Run(std::vector<std::string>{"insert into ant_type (pattern_id, pattern) values (99, 'OLD')"});
     if (withFile) {
-      // A reference file whose list cannot be copied: a column is missing.
-      db.MakeReference({"drop table rf_ant_type", "create table rf_ant_type (pattern_id integer)",
-                        "insert into rf_ant_type values (1)"});
+      // A reference file without the list.
+      db.MakeReference({"drop table rf_ant_type"});
     } else {
       db.State().RefDatabasePath = "/nonexistent/astrobase.MDB";
     }
@@ -194,6 +223,23 @@ TEST_P(Conventions, AntennaTypesStayWhenTheReferenceDatabaseCannotBeRead) {
     EXPECT_EQ(db.Rows("select pattern_id, pattern from ant_type"), std::vector<std::string>{"99 OLD"}) << withFile;
     EXPECT_TRUE(db.Shown().empty());
   }
+}
+
+// A reference list of the six columns the pattern repairs read: those are
+// copied, the pattern list's other columns stay empty.
+TEST_P(Conventions, AntennaTypesAreCopiedFromTheColumnsBothListsHave) {
+  RepairDb db(GetParam());
+  db.Run(std::vector<std::string>{"insert into ant_type (pattern_id, pattern) values (99, 'OLD')"});
+  db.MakeReference({"drop table rf_ant_type",
+                    "create table rf_ant_type (pattern_id smallint, pattern varchar(20), emi_rcp varchar(1), "
+                    "f_ant_type varchar(2), f_sub_type varchar(2), f_ant_new varchar(1))",
+                    "insert into rf_ant_type values (7, 'R13TES', 'E', 'A', 'C', 'N'), (8, 'R13RES', 'R', null, "
+                    "null, null)"});
+  fixer::RunRepairBox(5, db.State());
+  EXPECT_EQ(db.Rows("select pattern_id, pattern, emi_rcp, f_ant_type, f_sub_type, f_ant_new from ant_type "
+                    "order by pattern_id"),
+            (std::vector<std::string>{"7 R13TES E A C N", "8 R13RES R - - -"}));
+  EXPECT_TRUE(db.Shown().empty());
 }
 
 TEST_P(Conventions, BandEdgeFailuresNameWhatWasBeingBuiltForTheToolsOwnErrors) {

@@ -6,6 +6,10 @@ namespace {
 using repairtest::RepairCase;
 
 const std::string kAssignments = "select seq_no, freq_sym, freq_assgn, freq_mhz from assgn order by grp_id, seq_no";
+// Two values to seven decimals, whole: whether they were rounded to five.
+const std::string kSevenDecimals =
+    "select cast(round(a.freq_assgn * 10000000) as integer), cast(round(b.freq_mhz * 10000000) as integer) "
+    "from assgn a, assgn b where a.seq_no = 2 and b.seq_no = 4";
 
 const RepairCase kCases[] = {
     {"MegahertzAbove10500WrittenInGigahertz",
@@ -50,7 +54,13 @@ const RepairCase kCases[] = {
      0,
      // Every row of a known unit ends with its value in MHz, whatever it held.
      {{kAssignments, {"1 K 5000 5", "2 M 1.12346 1.12346", "3 G 12.5 12500", "4 - 3 9.12346"}},
-      {"select freq_mhz, freq_min, freq_max from freq", {"11700 1.12346 2"}}}},
+      {"select freq_mhz, freq_min, freq_max from freq", {"11700 1.12346 2"}},
+      {kSevenDecimals, {"11234600 91234600"}}},
+     {},
+     0,
+     "",
+     // A server database is filled and recomputed, but not rounded.
+     {{kSevenDecimals, {"11234567 91234567"}}}},
     {"MegahertzValuesOfOneNotice",
      20,
      {"insert into grp (grp_id, ntc_id) values (10, 1), (20, 2)",

@@ -105,12 +105,21 @@ const RepairCase kCases[] = {
       "insert into emiss (grp_id, seq_no, pep_max, pwr_ds_max, pep_min, pwr_ds_min, c_to_n, pwr_ds_nbw) values "
       "(10, 1, 1.26, -3.36, 7.04, null, 2.04, 10.55)"},
      0,
-     {{"select pep_max, pwr_ds_max, pep_min, pwr_ds_min, c_to_n from emiss", {"1.3 -3.4 7 - 2"}}}},
+     {{"select pep_max, pwr_ds_max, pep_min, pwr_ds_min, c_to_n from emiss", {"1.3 -3.4 7 - 2"}}},
+     {},
+     0,
+     "",
+     // A server database keeps its values as they are.
+     {{"select pep_max, pwr_ds_max, pep_min, pwr_ds_min, c_to_n from emiss", {"1.26 -3.36 7.04 - 2.04"}}}},
     {"ElevationAnglesToOneDecimal",
      39,
      {"insert into hor_elev (ntc_id, azm, elev_ang) values (1, 0, 5.47), (2, 0, 5.47)"},
      1,
-     {{"select ntc_id, elev_ang from hor_elev order by ntc_id", {"1 5.5", "2 5.47"}}}},
+     {{"select ntc_id, elev_ang from hor_elev order by ntc_id", {"1 5.5", "2 5.47"}}},
+     {},
+     0,
+     "",
+     {{"select ntc_id, elev_ang from hor_elev order by ntc_id", {"1 5.47", "2 5.47"}}}},
     {"EmptyAdvpGroupsDeleted",
      30,
      {"insert into grp (grp_id, ntc_id, beam_name, act_code) values (10, 1, 'ADVP', null), (11, 1, 'ADVP', 'S'), "

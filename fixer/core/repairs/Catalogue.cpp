@@ -121,12 +121,14 @@ void RunRepairBox(int box, Module1& state) {
   const RepairBox& entry = kCatalogue[box];
   if (entry.steps.empty()) return;
   RepairRun run(state);
-  for (const RepairStep& step : entry.steps) {
-    if (step.onFailure == RepairFailure::ToDriver)
-      step.run(run);
-    else
-      ShowingFailure(run, step.run);
-  }
+  RunAsBox(run.db.Session(), [&] {
+    for (const RepairStep& step : entry.steps) {
+      if (step.onFailure == RepairFailure::ToDriver)
+        step.run(run);
+      else
+        ShowingFailure(run, step.run);
+    }
+  });
 }
 
 std::int16_t IsDatabaseReadOnly(Module1& state) { return repairs::IsDatabaseReadOnly(state); }
@@ -136,20 +138,30 @@ void ShowingFailure(RepairRun& run, void (*work)(RepairRun&)) {
   try {
     work(run);
   } catch (...) {
-    ShowRepairError(run.state.messages);
+    run.state.ReportRepairFailure();
   }
 }
 
+namespace {
+void OneShowingFailure(RepairRun& run, const Record& row, std::string_view column,
+                       const std::function<void(std::int32_t)>& work) {
+  const std::int32_t id = row[column].AsInt32();
+  try {
+    work(id);
+  } catch (...) {
+    run.state.ReportRepairFailure();
+  }
+}
+}  // namespace
+
 void EachShowingFailure(RepairRun& run, const std::vector<Record>& rows, std::string_view column,
                         const std::function<void(std::int32_t)>& work) {
-  for (const Record& row : rows) {
-    const std::int32_t id = row[column].AsInt32();
-    try {
-      work(id);
-    } catch (...) {
-      ShowRepairError(run.state.messages);
-    }
-  }
+  for (const Record& row : rows) OneShowingFailure(run, row, column, work);
+}
+
+void EachShowingFailure(RepairRun& run, const Sql& selection, std::string_view column,
+                        const std::function<void(std::int32_t)>& work) {
+  run.db.ForEach(selection, [&](const Record& row) { OneShowingFailure(run, row, column, work); });
 }
 }  // namespace repairs
 

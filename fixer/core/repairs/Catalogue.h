@@ -38,8 +38,11 @@ struct RepairBox {
 // Every box, in box order: RepairCatalogue()[i].box == i.
 std::span<const RepairBox> RepairCatalogue();
 
-// Runs box `box`'s procedures on the database behind state.MainConnection.
-// Failures that the box shows itself are shown through state.messages; a
+// Runs box `box`'s procedures on the database behind state.MainConnection,
+// as one box of work (RunAsBox in RepairSql.h: on SQLite one transaction with
+// a savepoint per statement, committed at the box's end).  Failures that the
+// box shows itself are shown through state.messages and counted in
+// state.ReportedFailures; a
 // failure that belongs to the Fix driver (boxes 35 and 38, the last
 // procedure of box 12, and what the frequency builders of boxes 13, 16, 19
 // and 25 let through) leaves the box and is thrown on, as the exception it

@@ -31,20 +31,16 @@ void Restrict(Sql& sql, bool belowGroup, std::int32_t notice) {
     AndNotice(sql, notice);
 }
 
-// Rewrites the values of unit `from` that pass `limit` in unit `to`.  The
-// limit is tested on the value itself or, when `testScaled`, on the value in
-// the new unit as it will be written (rounded to 5 decimals): 10.501 GHz
-// times 1000 is a hair below 10501 in binary floating point, and must not
-// pass for a value below 10501 MHz.
-void Convert(RepairRun& run, std::string_view from, std::string_view to, std::string_view scale, bool testScaled,
-             std::string_view limit) {
+// Rewrites the values of unit `from` that pass `limit` in unit `to`, the
+// limit tested on `tested` (the value itself, or the value in the new unit).
+void Convert(RepairRun& run, std::string_view from, std::string_view to, std::string_view scale,
+             std::string_view tested, std::string_view limit) {
   for (const FrequencyColumns& c : kConverted) {
     const std::string value(c.value);
-    const std::string scaled = value + std::string(scale);
     Sql sql;
     sql << "update " << c.table << " set " << c.unit << " = '" << to << "', " << c.value << " = "
-        << run.db.Round(scaled, 5) << " where " << c.unit << " = '" << from << "' and ("
-        << (testScaled ? run.db.Round(scaled, 5) : value) << ") " << limit;
+        << run.db.Round(value + std::string(scale), 5) << " where " << c.unit << " = '" << from << "' and ("
+        << value << tested << ") " << limit;
     Restrict(sql, c.belowGroup, run.Notice());
     run.db.Execute(sql);
   }
@@ -53,13 +49,16 @@ void Convert(RepairRun& run, std::string_view from, std::string_view to, std::st
 }  // namespace
 
 // Box 7: MHz values above 10500 are written in GHz; freq_mhz stays.
-void ConvertMHzToGHz(RepairRun& run) { Convert(run, "M", "G", " / 1000.0", false, "> 10500"); }
+void ConvertMHzToGHz(RepairRun& run) { Convert(run, "M", "G", " / 1000.0", "", "> 10500"); }
 
-// Box 8: GHz values below 10501 MHz are written in MHz.
-void ConvertGHzToMHz(RepairRun& run) { Convert(run, "G", "M", " * 1000.0", true, "< 10501"); }
+// Box 8: GHz values below 10501 MHz are written in MHz.  10.501 GHz is
+// 10501 MHz exactly in binary floating point too, and stays in GHz.
+void ConvertGHzToMHz(RepairRun& run) { Convert(run, "G", "M", " * 1000.0", " * 1000.0", "< 10501"); }
 
-// Box 20, first procedure: five decimals everywhere.
+// Box 20, first procedure: five decimals everywhere.  A server database
+// keeps its values as they are.
 void RoundFrequencies(RepairRun& run) {
+  if (run.db.GetEngine() == Engine::PostgreSQL) return;
   Sql assgn("update assgn set " + run.db.RoundEach({"freq_assgn", "freq_mhz"}, 5));
   WhereGroupOfNotice(assgn, run.Notice());
   run.db.Execute(assgn);
@@ -129,9 +128,7 @@ void SortFrequencies(RepairRun& run) {
   Sql groups("select grp_id from grp where ((trim(prov) <> '9.1/IA' and trim(prov) <> '9.1/IB') or prov is null)");
   AndNotice(groups, run.Notice());
   groups << " order by grp_id";
-  run.db.Batch([&] {
-    EachShowingFailure(run, run.db.Select(groups), "grp_id", [&](std::int32_t g) { SortGroupFrequencies(run, g); });
-  });
+  EachShowingFailure(run, groups, "grp_id", [&](std::int32_t g) { SortGroupFrequencies(run, g); });
 }
 
 namespace {
@@ -144,6 +141,7 @@ void ShowFreqMinMaxError(RepairRun& run, std::string_view what) {
     run.state.messages.Show("Error building Freq Min Max for " + std::string(what) + " " + std::to_string(e.Error()) +
                                 " " + e.Description(),
                             "", Icon::None);
+  ++run.state.ReportedFailures;
   ShowRepairError(run.state.messages, e);
 }
 
@@ -156,16 +154,14 @@ void SetGroupFreqMinMax(RepairRun& run) {
     Sql sql("select grp_id, min(freq_min) as freqMin, max(freq_max) as freqMax from freq");
     WhereNotice(sql, run.Notice());
     sql << " group by grp_id order by grp_id";
-    run.db.Batch([&] {
-      for (const Record& row : run.db.Select(sql)) {
-        const std::int32_t g = row["grp_id"].AsInt32();
-        const double low = row["freqMin"].AsDouble(0), high = row["freqMax"].AsDouble(0);
-        if (!(low > 0 && high > 0)) continue;
-        Sql update;
-        update << "update grp set freq_min = " << Value::Real(low) << ", freq_max = " << Value::Real(high)
-               << " where grp_id = " << g;
-        run.db.Execute(update);
-      }
+    run.db.ForEach(sql, [&](const Record& row) {
+      const std::int32_t g = row["grp_id"].AsInt32();
+      const double low = row["freqMin"].AsDouble(0), high = row["freqMax"].AsDouble(0);
+      if (!(low > 0 && high > 0)) return;
+      Sql update;
+      update << "update grp set freq_min = " << Value::Real(low) << ", freq_max = " << Value::Real(high)
+             << " where grp_id = " << g;
+      run.db.Execute(update);
     });
   } catch (...) {
     ShowFreqMinMaxError(run, "group");
@@ -178,18 +174,16 @@ void SetBeamFreqMinMax(RepairRun& run) {
     Sql sql("select ntc_id, emi_rcp, beam_name, min(freq_min) as freqMin, max(freq_max) as freqMax from freq");
     WhereNotice(sql, run.Notice());
     sql << " group by ntc_id, emi_rcp, beam_name order by ntc_id, emi_rcp, beam_name";
-    run.db.Batch([&] {
-      for (const Record& row : run.db.Select(sql)) {
-        const std::int32_t id = row["ntc_id"].AsInt32();
-        const double low = row["freqMin"].AsDouble(0), high = row["freqMax"].AsDouble(0);
-        if (!(low > 0 && high > 0)) continue;
-        Sql beam;
-        beam << " where ntc_id = " << id << " and emi_rcp = " << Value::Text(row["emi_rcp"].AsText())
-             << " and beam_name = " << Value::Text(row["beam_name"].AsText());
-        const std::vector<Record> found = run.db.Rows("s_beam", "freq_min", beam);
-        if (!found.empty())
-          run.db.Save("s_beam", found.front(), {{"freq_min", Value::Real(low)}, {"freq_max", Value::Real(high)}});
-      }
+    run.db.ForEach(sql, [&](const Record& row) {
+      const std::int32_t id = row["ntc_id"].AsInt32();
+      const double low = row["freqMin"].AsDouble(0), high = row["freqMax"].AsDouble(0);
+      if (!(low > 0 && high > 0)) return;
+      Sql beam;
+      beam << " where ntc_id = " << id << " and emi_rcp = " << Value::Text(row["emi_rcp"].AsText())
+           << " and beam_name = " << Value::Text(row["beam_name"].AsText());
+      const std::vector<Record> found = run.db.Rows("s_beam", "freq_min", beam);
+      if (!found.empty())
+        run.db.Save("s_beam", found.front(), {{"freq_min", Value::Real(low)}, {"freq_max", Value::Real(high)}});
     });
   } catch (...) {
     ShowFreqMinMaxError(run, "beam");

@@ -53,19 +53,17 @@ bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 void FixDateInuse(RepairRun& run) {
   Sql condition(" where d_inuse < '1950-01-01'");
   AndGroupOfNotice(condition, run.Notice());
-  run.db.Batch([&] {
-    for (const Record& row : run.db.Rows("grp", run.db.DateText("d_inuse") + " as d_inuse", condition)) {
-      int y = 0, m = 0, d = 0;
-      const std::string iso = row["d_inuse"].AsText();
-      if (std::sscanf(iso.c_str(), "%d-%d-%d", &y, &m, &d) != 3)
-        throw values::ComError(13, "MVTFixV7", "Type mismatch");
-      y += 100;
-      if (m == 2 && d == 29 && !IsLeapYear(y)) d = 28;
-      char moved[40];
-      std::snprintf(moved, sizeof moved, "%04d-%02d-%02d", y, m, d);
-      run.db.Save("grp", row, {{"d_inuse", Value::Text(moved)}});
-    }
-  });
+  for (const Record& row : run.db.Rows("grp", run.db.DateText("d_inuse") + " as d_inuse", condition)) {
+    int y = 0, m = 0, d = 0;
+    const std::string iso = row["d_inuse"].AsText();
+    if (std::sscanf(iso.c_str(), "%d-%d-%d", &y, &m, &d) != 3)
+      throw values::ComError(13, "MVTFixV7", "Type mismatch");
+    y += 100;
+    if (m == 2 && d == 29 && !IsLeapYear(y)) d = 28;
+    char moved[40];
+    std::snprintf(moved, sizeof moved, "%04d-%02d-%02d", y, m, d);
+    run.db.Save("grp", row, {{"d_inuse", Value::Text(moved)}});
+  }
 }
 
 // Box 14: group and associated-station fields that do not apply to the
@@ -122,38 +120,44 @@ void ClearEmissionTypeFlag(RepairRun& run) {
   ExecuteForGroups(run, "update emiss set f_emi_type = null where f_emi_type = 'A'");
 }
 
-// Box 29: the emission powers to one decimal.
+// Box 29: the emission powers to one decimal.  A server database keeps its
+// values as they are.
 void RoundEmissionPower(RepairRun& run) {
+  if (run.db.GetEngine() == Engine::PostgreSQL) return;
   Sql sql("update emiss set " +
           run.db.RoundEach({"pep_max", "pwr_ds_max", "pep_min", "pwr_ds_min", "c_to_n", "pwr_ds_nbw"}, 1));
   WhereGroupOfNotice(sql, run.Notice());
   run.db.Execute(sql);
 }
 
-// Box 39: the elevation angles to one decimal.
+// Box 39: the elevation angles to one decimal.  A server database keeps its
+// values as they are.
 void RoundElevationAngles(RepairRun& run) {
+  if (run.db.GetEngine() == Engine::PostgreSQL) return;
   Sql sql("update hor_elev set elev_ang = " + run.db.Round("elev_ang", 1));
   WhereNotice(sql, run.Notice());
   run.db.Execute(sql);
 }
 
 // Box 30: a group of the advance-publication beam without an assignment goes,
-// with its service classes; a group being suppressed ("S") stays.
+// with its service classes; a group being suppressed ("S") stays.  Each
+// group goes as one unit: a group that cannot be deleted keeps its service
+// classes.
 void DeleteEmptyAdvpGroups(RepairRun& run) {
   Sql condition(" where beam_name = 'ADVP' and (act_code is null or act_code <> 'S')");
   AndNotice(condition, run.Notice());
-  run.db.Batch([&] {
-    for (const Record& group : run.db.Rows("grp", "grp_id", condition)) {
-      const std::int32_t g = group["grp_id"].AsInt32();
-      Sql assignments;
-      assignments << "select count(*) as n from assgn where grp_id = " << g;
-      if (run.db.Select(assignments).front()["n"].AsInt32() > 0) continue;
+  for (const Record& group : run.db.Rows("grp", "grp_id", condition)) {
+    const std::int32_t g = group["grp_id"].AsInt32();
+    Sql assignments;
+    assignments << "select count(*) as n from assgn where grp_id = " << g;
+    if (run.db.Select(assignments).front()["n"].AsInt32() > 0) continue;
+    run.db.Unit([&] {
       Sql classes;
       classes << "delete from srv_cls where grp_id = " << g;
       run.db.Execute(classes);
       run.db.Delete("grp", group);
-    }
-  });
+    });
+  }
 }
 
 namespace {
@@ -198,7 +202,8 @@ void AddServiceAreaSymbol(RepairRun& run, std::int32_t group, const std::string&
 }  // namespace
 
 // Box 36: a visible-earth or region name given as an add notice's service
-// area becomes the service-area symbol, and the name is cleared.
+// area becomes the service-area symbol, and the name is cleared, both as one
+// unit: a group whose symbol cannot be stored keeps its name.
 void SetVisibleEarthSymbol(RepairRun& run) {
   Sql sql("select grp_id, area_name from grp where (");
   bool first = true;
@@ -210,15 +215,15 @@ void SetVisibleEarthSymbol(RepairRun& run) {
     }
   sql << ") and ntc_id in (select ntc_id from notice where ntf_rsn = 'A'";
   AndNotice(sql, run.Notice()) << ")";
-  run.db.Batch([&] {
-    for (const Record& row : run.db.Select(sql)) {
-      const std::int32_t g = row["grp_id"].AsInt32();
+  for (const Record& row : run.db.Select(sql)) {
+    const std::int32_t g = row["grp_id"].AsInt32();
+    run.db.Unit([&] {
       Sql clear;
       clear << "update grp set area_name = null where grp_id = " << g;
       run.db.Execute(clear);
       AddServiceAreaSymbol(run, g, row["area_name"].AsText());
-    }
-  });
+    });
+  }
 }
 
 // Box 38: the area number of a group and its service-area diagram row are
@@ -236,15 +241,18 @@ void AlignAreaNoDiagGrp(RepairRun& run) {
       "diag_grp.diag_type as diag_type from grp left join diag_grp on grp.grp_id = diag_grp.grp_id "
       "where grp.area_no is not null");
   AndNotice(groups, n, "grp.ntc_id");
-  run.db.Batch([&] {
-    for (const Record& row : run.db.Select(groups)) {
-      if (!row["diag_grp_id"].IsNull()) continue;
-      Sql add;
-      add << "insert into diag_grp (grp_id, diag_type, diag_no) values (" << row["grp_id"].AsInt32() << ", 'SA', "
-          << Value::Int(row["area_no"].AsInt16()) << ")";
-      run.db.Execute(add);
-    }
+  // The selection reads diag_grp, which the walk writes: the groups without
+  // a diagram row are read first, and only their two values kept.
+  std::vector<std::pair<Value, Value>> missing;
+  run.db.ForEach(groups, [&](const Record& row) {
+    if (row["diag_grp_id"].IsNull()) missing.emplace_back(row["grp_id"], row["area_no"]);
   });
+  for (const auto& [group, area] : missing) {
+    Sql add;
+    add << "insert into diag_grp (grp_id, diag_type, diag_no) values (" << group.AsInt32() << ", 'SA', "
+        << Value::Int(area.AsInt16()) << ")";
+    run.db.Execute(add);
+  }
 }
 
 }  // namespace fixer::repairs

@@ -86,15 +86,18 @@ void ClearPeriodOfValidity(RepairRun& run) {
 }
 
 // The diagrams that only notices under the 9.11A procedure carry; the
-// service-area ("SA") rows stay for every notice.  One statement for all the
-// notices concerned, so that the groups are looked through once.
+// service-area ("SA") rows stay for every notice.  Notice by notice: a
+// notice that fails ends the walk, the ones before it done.
 void DeleteInapplicableDiagrams(RepairRun& run) {
-  Sql sql(
-      "delete from diag_grp where (trim(diag_type) = 'MOTYP' or trim(diag_type) = 'SMK' or trim(diag_type) = 'AFRGN') "
-      "and grp_id in (select grp_id from grp where ntc_id in (select ntc_id from notice where "
-      "(f_aa_type <> 'R' or f_aa_type is null) and (prov_desc is null or prov_desc <> '9.11A')");
-  AndNotice(sql, run.Notice()) << "))";
-  run.db.Execute(sql);
+  Sql notices(
+      "select ntc_id from notice where (f_aa_type <> 'R' or f_aa_type is null) and (prov_desc is null or prov_desc <> '9.11A')");
+  AndNotice(notices, run.Notice());
+  run.db.ForEach(notices, [&](const Record& row) {
+    Sql sql(
+        "delete from diag_grp where (trim(diag_type) = 'MOTYP' or trim(diag_type) = 'SMK' or trim(diag_type) = 'AFRGN')");
+    AndGroupOfNotice(sql, row["ntc_id"].AsInt32());
+    run.db.Execute(sql);
+  });
 }
 
 void ClearNotificationOccurrence(RepairRun& run) {
@@ -137,20 +140,18 @@ void FixMissingComElData(RepairRun& run) {
   AlignComElNames(run);
   Sql sql(" where (long_nom is null or long_nom = 0)");
   AndNotice(sql, run.Notice());
-  run.db.Batch([&] {
-    for (const Record& row : run.db.Rows("com_el", "ntc_id, ntc_type", sql)) {
-      const std::int32_t id = row["ntc_id"].AsInt32();
-      const std::string type = row["ntc_type"].AsText();
-      std::string_view station;
-      if (type == "G") station = "geo";
-      else if (type == "T" || type == "S") station = "e_stn";
-      else continue;
-      Sql lookUp;
-      lookUp << "select long_nom from " << station << " where ntc_id = " << id;
-      const std::vector<Record> found = run.db.Select(lookUp);
-      if (!found.empty()) run.db.Save("com_el", row, {{"long_nom", found.front()["long_nom"]}});
-    }
-  });
+  for (const Record& row : run.db.Rows("com_el", "ntc_id, ntc_type", sql)) {
+    const std::int32_t id = row["ntc_id"].AsInt32();
+    const std::string type = row["ntc_type"].AsText();
+    std::string_view station;
+    if (type == "G") station = "geo";
+    else if (type == "T" || type == "S") station = "e_stn";
+    else continue;
+    Sql lookUp;
+    lookUp << "select long_nom from " << station << " where ntc_id = " << id;
+    const std::vector<Record> found = run.db.Select(lookUp);
+    if (!found.empty()) run.db.Save("com_el", row, {{"long_nom", found.front()["long_nom"]}});
+  }
 }
 
 // A joined update, written in the form that both engines accept.

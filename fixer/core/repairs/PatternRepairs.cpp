@@ -7,6 +7,8 @@
 //
 // The reference database is a notice-tool file of its own (rf_ant_type,
 // rf_ant_type_convert_rtoe); the Fix driver opens it as RefConnection.
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 
@@ -21,40 +23,45 @@ namespace {
 
 std::string DefaultReferencePath() { return profile::QmSoftFolder("refdata") + "/astrobase.MDB"; }
 
-// The columns of the pattern list, which the reference list shares.
-std::string AntTypeColumns() {
-  std::string columns;
-  for (const schema::Column& c : schema::kAntType.columns) {
-    if (!columns.empty()) columns += ", ";
-    columns += c.DbName();
+// The columns of the pattern list that the reference list has too, in the
+// list's own order and under the names the facts give them: the reference
+// file only says which of them it holds.
+std::vector<std::string_view> SharedColumns(RepairDb& reference) {
+  std::vector<std::string> held;
+  for (const Record& r : reference.Select(Sql("select name from pragma_table_info('rf_ant_type')"))) {
+    std::string name = r["name"].AsText();
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    held.push_back(std::move(name));
   }
-  return columns;
+  std::vector<std::string_view> shared;
+  for (const schema::Column& c : schema::kAntType.columns)
+    if (std::find(held.begin(), held.end(), c.DbName()) != held.end()) shared.push_back(c.DbName());
+  return shared;
 }
 
 }  // namespace
 
 // Box 5: ant_type becomes a copy of the reference list, in one unit, so that
 // a reference database that cannot be read leaves the old list in place.
-// Nothing is reported, as before.
+// The columns both lists have are copied; the others stay empty.  Nothing is
+// reported, as before.
 void UpdateAntennaTypes(RepairRun& run) {
   try {
     if (run.state.RefDatabasePath.empty()) run.state.RefDatabasePath = DefaultReferencePath();
     // The reference file is opened before the unit begins.
     auto ref = kovacls::detail::ConnectSqlite(run.state.RefDatabasePath, true, false);
     RepairDb reference(*ref);
-    const std::string columns = AntTypeColumns();
+    const std::vector<std::string_view> shared = SharedColumns(reference);
+    if (shared.empty()) return;  // no reference list: the old one stays
+    std::string columns;
+    for (std::string_view c : shared) columns += (columns.empty() ? "" : ", ") + std::string(c);
     const std::vector<Record> patterns =
         reference.Select(Sql("select " + columns + " from rf_ant_type order by pattern_id"));
     run.db.Unit([&] {
       run.db.Execute(Sql("delete from ant_type"));
       for (const Record& p : patterns) {
         Sql add("insert into ant_type (" + columns + ") values (");
-        bool first = true;
-        for (const schema::Column& c : schema::kAntType.columns) {
-          if (!first) add << ", ";
-          first = false;
-          add << p[c.DbName()];
-        }
+        for (std::size_t i = 0; i < shared.size(); ++i) add << (i == 0 ? "" : ", ") << p[shared[i]];
         add << ")";
         run.db.Execute(add);
       }
@@ -233,15 +240,13 @@ void AlignTablePatternIds(RepairRun& run, PatternReference& reference, std::stri
     AndGroupOfNotice(condition, run.NoticeIdNotZero());
   else
     AndNotice(condition, run.NoticeIdNotZero());
-  run.db.Batch([&] {
-    for (const Record& row : run.db.Rows(table, "pattern_id", condition)) {
-      const std::int16_t p = row["pattern_id"].AsInt16();
-      if (p <= 0 || reference.Knows(p)) continue;
-      std::int16_t q = reference.ConvertReceivePattern(p);
-      if (q == 0 && table == "e_ant") q = reference.FindMatchingPattern(p);
-      run.db.Save(table, row, {{"pattern_id", q != 0 ? Value::Int(q) : Value()}});
-    }
-  });
+  for (const Record& row : run.db.Rows(table, "pattern_id", condition)) {
+    const std::int16_t p = row["pattern_id"].AsInt16();
+    if (p <= 0 || reference.Knows(p)) continue;
+    std::int16_t q = reference.ConvertReceivePattern(p);
+    if (q == 0 && table == "e_ant") q = reference.FindMatchingPattern(p);
+    run.db.Save(table, row, {{"pattern_id", q != 0 ? Value::Int(q) : Value()}});
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // advance-publication groups, and of one administration code.
 //
 // A plan notice is one whose ntf_rsn is "B" or "P" or whose plan_id is set.
+#include <cstdio>
 #include <optional>
 
 #include "fixer/core/repairs/Repairs.h"
@@ -55,13 +56,16 @@ void DeleteInapplicableSpecialSections(RepairRun& run) {
   run.db.Execute(modified);
 }
 
-// The agreements in state "V" of coordination notices.
+// The agreements in state "V" of coordination notices, notice by notice: a
+// notice that fails ends the walk (and box 11), the ones before it done.
 void DeleteCoordinationAgreements(RepairRun& run) {
-  Sql sql(
-      "delete from provn where agree_st = 'V' and grp_id in (select grp_id from grp where ntc_id in "
-      "(select ntc_id from com_el where (ntf_rsn = 'C' or ntf_rsn = 'D')");
-  AndNotice(sql, run.Notice()) << "))";
-  run.db.Execute(sql);
+  Sql notices("select ntc_id from com_el where (ntf_rsn = 'C' or ntf_rsn = 'D')");
+  AndNotice(notices, run.Notice());
+  run.db.ForEach(notices, [&](const Record& row) {
+    Sql sql("delete from provn where agree_st = 'V'");
+    AndGroupOfNotice(sql, row["ntc_id"].AsInt32());
+    run.db.Execute(sql);
+  });
 }
 
 }  // namespace
@@ -171,9 +175,7 @@ void SortProvnByAdm(RepairRun& run) {
   Sql groups("select grp_id from grp");
   WhereNotice(groups, run.Notice());
   groups << " order by grp_id";
-  run.db.Batch([&] {
-    EachShowingFailure(run, run.db.Select(groups), "grp_id", [&](std::int32_t g) { SortGroupProvnByAdm(run, g); });
-  });
+  EachShowingFailure(run, groups, "grp_id", [&](std::int32_t g) { SortGroupProvnByAdm(run, g); });
 }
 
 // Box 24: the same for the transfer provisions of each notice.  The list of
@@ -188,45 +190,47 @@ void SortTrProvnByAdm(RepairRun& run) {
   } catch (...) {
     return;
   }
-  run.db.Batch(
-      [&] { EachShowingFailure(run, notices, "ntc_id", [&](std::int32_t n) { SortNoticeTrProvnByAdm(run, n); }); });
+  EachShowingFailure(run, notices, "ntc_id", [&](std::int32_t n) { SortNoticeTrProvnByAdm(run, n); });
 }
 
 // Box 26: a coordination notice keeps no publication of special sections
-// that only apply to other procedures.  One statement for all of them.
+// that only apply to other procedures.  Each notice fails alone.
 void RemoveNonCoordinationSsns(RepairRun& run) {
-  Sql sql(
-      "delete from gpub where (pub_ref = 'AR11/C' or pub_ref = 'AR14/C' or pub_ref = 'RES33/C' or "
-      "pub_ref = 'RES46/C') and grp_id in (select grp_id from grp where ntc_id in "
-      "(select ntc_id from notice where ntf_rsn = 'C'");
-  AndNotice(sql, run.Notice()) << "))";
-  run.db.Execute(sql);
+  Sql coordination("select ntc_id from notice where ntf_rsn = 'C'");
+  AndNotice(coordination, run.Notice());
+  EachShowingFailure(run, coordination, "ntc_id", [&](std::int32_t id) {
+    Sql sql(
+        "delete from gpub where (pub_ref = 'AR11/C' or pub_ref = 'AR14/C' or pub_ref = 'RES33/C' or "
+        "pub_ref = 'RES46/C')");
+    AndGroupOfNotice(sql, id);
+    run.db.Execute(sql);
+  });
 }
 
 // Box 28: the groups of an advance publication get the provision that
 // applied on its date of receipt: the "S" forms up to 2001 (and without a
-// date, day zero of the date type being in 1899), the plain ones after.  The
-// statements select the notices themselves, so the groups are looked through
-// once per statement, not once per notice.
+// date, day zero of the date type being in 1899), the plain ones after.  A
+// notice's two statements are one unit; a notice that fails ends the box,
+// the ones before it done.
 void SetAdvpGroupProvision(RepairRun& run) {
-  struct Provision {
-    std::string_view received;  // the notices' dates of receipt
-    std::string_view beams;     // the groups' beams
-    std::string_view prov;
-  };
-  static constexpr Provision kProvisions[] = {
-      {"(d_rcv is null or d_rcv < '2002-01-01')", "beam_name = 'ADVP'", "S9.1/IB"},
-      {"(d_rcv is null or d_rcv < '2002-01-01')", "beam_name <> 'ADVP'", "S9.1/IA"},
-      {"d_rcv >= '2002-01-01'", "beam_name = 'ADVP'", "9.1/IB"},
-      {"d_rcv >= '2002-01-01'", "beam_name <> 'ADVP'", "9.1/IA"},
-  };
-  for (const Provision& p : kProvisions) {
-    Sql sql;
-    sql << "update grp set prov = " << Value::Text(std::string(p.prov)) << " where " << p.beams
-        << " and ntc_id in (select ntc_id from notice where ntf_rsn = 'A' and " << p.received;
-    AndNotice(sql, run.Notice()) << ")";
-    run.db.Execute(sql);
-  }
+  Sql notices("select ntc_id, " + run.db.DateText("d_rcv") + " as d_rcv from notice where ntf_rsn = 'A'");
+  AndNotice(notices, run.Notice());
+  run.db.ForEach(notices, [&](const Record& row) {
+    const std::int32_t id = row["ntc_id"].AsInt32();
+    int year = 1899;  // a missing date is day zero of the date type
+    if (!row["d_rcv"].IsNull()) std::sscanf(row["d_rcv"].AsText().c_str(), "%d", &year);
+    const std::string prefix = year <= 2001 ? "S" : "";
+    run.db.Unit([&] {
+      Sql advp;
+      advp << "update grp set prov = " << Value::Text(prefix + "9.1/IB") << " where ntc_id = " << id
+           << " and beam_name = 'ADVP'";
+      run.db.Execute(advp);
+      Sql others;
+      others << "update grp set prov = " << Value::Text(prefix + "9.1/IA") << " where ntc_id = " << id
+             << " and beam_name <> 'ADVP'";
+      run.db.Execute(others);
+    });
+  });
 }
 
 // Box 37.

@@ -122,9 +122,12 @@ double Value::AsDouble(double ifNull) const {
     case Type::Int: return static_cast<double>(int_);
     case Type::Real: return real_;
     case Type::Text: {
+      // The whole text must be the number, blanks around it aside.
       char* end = nullptr;
       const double d = std::strtod(text_.c_str(), &end);
-      if (end == text_.c_str()) throw values::ComError(13, "MVTFixV7", "Type mismatch");
+      const bool number = end != text_.c_str();
+      while (*end == ' ') ++end;
+      if (!number || *end != '\0') throw values::ComError(13, "MVTFixV7", "Type mismatch");
       return d;
     }
   }
@@ -177,18 +180,18 @@ void RepairDb::Execute(const Sql& statement) {
   Sql copy = statement;
   std::vector<soci::indicator> indicators;
   auto st = Prepare(sql_, copy, indicators, nullptr);
-  st->execute(true);
+  RunAsStatement(sql_, [&] { st->execute(true); });
 }
 
-std::vector<Record> RepairDb::Select(const Sql& selection) {
+void RepairDb::ForEach(const Sql& selection, const std::function<void(const Record&)>& each) {
   Sql copy = selection;
   std::vector<soci::indicator> indicators;
   soci::row row;
   auto st = Prepare(sql_, copy, indicators, &row);
-  std::vector<Record> out;
-  if (!st->execute(true)) return out;
+  if (!st->execute(true)) return;
   do {
     Record rec;
+    rec.Reserve(row.size());
     for (std::size_t i = 0; i < row.size(); ++i) {
       const std::string& name = row.get_properties(i).get_name();
       if (SameName(name, kHandle))
@@ -196,8 +199,13 @@ std::vector<Record> RepairDb::Select(const Sql& selection) {
       else
         rec.Set(name, ColumnValue(row, i));
     }
-    out.push_back(std::move(rec));
+    each(rec);
   } while (st->fetch());
+}
+
+std::vector<Record> RepairDb::Select(const Sql& selection) {
+  std::vector<Record> out;
+  ForEach(selection, [&](const Record& rec) { out.push_back(rec); });
   return out;
 }
 
@@ -246,47 +254,115 @@ void RepairDb::Delete(std::string_view table, const Record& row) {
   Execute(sql);
 }
 
-void RepairDb::Unit(const std::function<void()>& work) {
-  if (!inBatch_) {
-    soci::transaction tr(sql_);
-    work();
-    tr.commit();
-    return;
-  }
-  sql_ << "SAVEPOINT repair_unit";
+Record RepairDb::Insert(std::string_view table, const std::vector<std::pair<std::string, Value>>& values) {
+  Sql sql;
+  sql << "insert into " << table << " (";
+  for (std::size_t i = 0; i < values.size(); ++i) sql << (i == 0 ? "" : ", ") << values[i].first;
+  sql << ") values (";
+  for (std::size_t i = 0; i < values.size(); ++i) sql << (i == 0 ? "" : ", ") << values[i].second;
+  sql << ") returning " << (engine_ == Engine::PostgreSQL ? "CAST(ctid AS text)" : "rowid") << " as " << kHandle;
+  std::vector<Record> stored;
+  RunAsStatement(sql_, [&] { stored = Select(sql); });
+  Record row;
+  for (const auto& [column, value] : values) row.Set(column, value);
+  if (!stored.empty()) row.SetHandle(stored.front().Handle());
+  return row;
+}
+
+void RepairDb::Unit(const std::function<void()>& work) { RunAsUnit(sql_, work); }
+
+// ---- Boxes, units and statements
+
+namespace {
+
+using sqlite_api::sqlite3;
+
+// The SQLite connection behind a session; null for another engine.
+sqlite3* SqliteHandle(soci::session& sql) {
+  if (sql.get_backend_name() != "sqlite3") return nullptr;
+  return static_cast<soci::sqlite3_session_backend*>(sql.get_backend())->conn_;
+}
+
+bool InTransaction(sqlite3* db) { return !sqlite_api::sqlite3_get_autocommit(db); }
+
+// Runs one control statement (BEGIN, SAVEPOINT, ...) of fixed text.
+void Control(sqlite3* db, const char* text) {
+  char* message = nullptr;
+  if (sqlite_api::sqlite3_exec(db, text, nullptr, nullptr, &message) == SQLITE_OK) return;
+  const std::string reason = message != nullptr ? message : sqlite_api::sqlite3_errmsg(db);
+  sqlite_api::sqlite3_free(message);
+  throw soci::soci_error(std::string(text) + " failed: " + reason);
+}
+
+// `work` as a savepoint of the open transaction: released when it returns,
+// rolled back to when it throws.  When the engine has ended the whole
+// transaction itself, there is nothing left to roll back.
+void Savepoint(sqlite3* db, const std::function<void()>& work) {
+  Control(db, "SAVEPOINT repair_unit");
   try {
     work();
   } catch (...) {
-    try {
-      sql_ << "ROLLBACK TO SAVEPOINT repair_unit";
-      sql_ << "RELEASE SAVEPOINT repair_unit";
-    } catch (...) {
-      // The engine ended the whole transaction itself; the unit is undone.
+    if (InTransaction(db)) {
+      try {
+        Control(db, "ROLLBACK TO SAVEPOINT repair_unit");
+        Control(db, "RELEASE SAVEPOINT repair_unit");
+      } catch (...) {
+        // The failure in flight is the one to report.
+      }
     }
     throw;
   }
-  sql_ << "RELEASE SAVEPOINT repair_unit";
+  Control(db, "RELEASE SAVEPOINT repair_unit");
 }
 
-void RepairDb::Batch(const std::function<void()>& work) {
-  if (engine_ != Engine::SQLite) {
+// Ends the box's transaction with a commit.  A commit that fails leaves no
+// transaction open behind it: what it could not keep is undone, and its
+// failure is passed on.
+void CommitBox(sqlite3* db) {
+  if (!InTransaction(db)) return;
+  try {
+    Control(db, "COMMIT");
+  } catch (...) {
+    if (InTransaction(db)) sqlite_api::sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+}  // namespace
+
+void RunAsBox(soci::session& sql, const std::function<void()>& work) {
+  sqlite3* db = SqliteHandle(sql);
+  if (db == nullptr || InTransaction(db)) {
     work();
     return;
   }
-  auto* handle = static_cast<soci::sqlite3_session_backend*>(sql_.get_backend())->conn_;
-  sql_.begin();
-  inBatch_ = true;
+  Control(db, "BEGIN");
   try {
     work();
   } catch (...) {
-    inBatch_ = false;
-    // Some failures (a full disk, an I/O error) end the transaction by
-    // themselves; there is then nothing left to keep.
-    if (!sqlite_api::sqlite3_get_autocommit(handle)) sql_.commit();
+    CommitBox(db);  // what was done before the failure keeps its effect
     throw;
   }
-  inBatch_ = false;
-  sql_.commit();
+  CommitBox(db);
+}
+
+void RunAsUnit(soci::session& sql, const std::function<void()>& work) {
+  sqlite3* db = SqliteHandle(sql);
+  if (db != nullptr && InTransaction(db)) {
+    Savepoint(db, work);
+    return;
+  }
+  soci::transaction tr(sql);
+  work();
+  tr.commit();
+}
+
+void RunAsStatement(soci::session& sql, const std::function<void()>& work) {
+  sqlite3* db = SqliteHandle(sql);
+  if (db != nullptr && InTransaction(db))
+    Savepoint(db, work);
+  else
+    work();
 }
 
 std::string RepairDb::Right(std::string_view expr, int n) const {

@@ -96,6 +96,7 @@ class Record {
  public:
   const Value& operator[](std::string_view column) const;
   void Set(std::string column, Value value);
+  void Reserve(std::size_t columns) { columns_.reserve(columns); }
   const Value& Handle() const { return handle_; }
   void SetHandle(Value handle) { handle_ = std::move(handle); }
 
@@ -118,6 +119,10 @@ class RepairDb {
   void Execute(const Sql& statement);
   // A read-only selection, read whole.
   std::vector<Record> Select(const Sql& selection);
+  // The same, each row handed to `each` as it is read, so that a walk over
+  // many rows holds one at a time.  `each` may write, but not to the tables
+  // the selection reads.
+  void ForEach(const Sql& selection, const std::function<void(const Record&)>& each);
   // An updatable selection of `table`'s rows: `columns` (a select list of the
   // table's own columns) with `condition` (the text from " where" on, or
   // empty).  The set of rows is fixed when it is read, as a keyset cursor's
@@ -126,18 +131,12 @@ class RepairDb {
   // Saves changed columns of a row read by Rows, or deletes it.
   void Save(std::string_view table, const Record& row, const std::vector<std::pair<std::string, Value>>& changes);
   void Delete(std::string_view table, const Record& row);
+  // Adds a row to `table` with these column values; the record returned
+  // names the stored row, so that it can be saved or deleted again.
+  Record Insert(std::string_view table, const std::vector<std::pair<std::string, Value>>& values);
 
-  // Runs `work` as one unit: committed when it returns, rolled back (and the
-  // failure passed on) when it throws.  Inside a Batch the unit is a
-  // savepoint of the batch's transaction, so that many small units cost one
-  // sync of the file, each still undone alone.
+  // Runs `work` as one unit, all or nothing (RunAsUnit).
   void Unit(const std::function<void()>& work);
-  // Runs a row walk's statements so that the engine does not sync the file
-  // once per saved row: on SQLite in one transaction that is committed
-  // whether `work` returns or throws, so that what was done before a failure
-  // keeps its effect, as it does statement by statement (a failed statement
-  // undoes only itself there).  Elsewhere `work` simply runs.
-  void Batch(const std::function<void()>& work);
 
   // The engines' forms of the expressions that differ between them.
   // The last n characters of a text.
@@ -153,8 +152,27 @@ class RepairDb {
  private:
   soci::session& sql_;
   Engine engine_;
-  bool inBatch_ = false;
 };
+
+// How the Fix's writes become lasting.  On SQLite each box (and the history
+// stamping) runs in one transaction that is committed at its end, whether
+// its work returned or failed, and every statement in it is a savepoint of
+// its own: a statement that fails undoes only itself and those before it
+// keep their effect, as they would statement by statement, while the file
+// is synced once per box instead of once per statement.  On PostgreSQL every
+// statement takes effect by itself.  The one difference: when the process
+// is killed, or the engine ends the transaction itself (a full disk), the
+// box's work is undone whole on SQLite.
+//
+// Runs `work` as such a box.  Inside a box already, `work` simply runs.
+void RunAsBox(soci::session& sql, const std::function<void()>& work);
+// Runs `work` as one unit: kept when it returns, undone (and the failure
+// passed on) when it throws.  A savepoint inside a box's transaction, else a
+// transaction of its own.
+void RunAsUnit(soci::session& sql, const std::function<void()>& work);
+// Runs one statement's `work`: a savepoint inside a box's transaction, so
+// that a failure undoes that statement alone; else `work` simply runs.
+void RunAsStatement(soci::session& sql, const std::function<void()>& work);
 
 // What a repair works with: the tool's shared state and the database behind
 // its main connection.

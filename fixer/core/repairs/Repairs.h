@@ -75,5 +75,9 @@ void ShowingFailure(RepairRun& run, void (*work)(RepairRun&));
 // next: the repairs whose groups or notices fail alone.
 void EachShowingFailure(RepairRun& run, const std::vector<Record>& rows, std::string_view column,
                         const std::function<void(std::int32_t)>& work);
+// The same for the rows of a selection, read as the walk goes (`work` must
+// not write to the tables the selection reads).
+void EachShowingFailure(RepairRun& run, const Sql& selection, std::string_view column,
+                        const std::function<void(std::int32_t)>& work);
 
 }  // namespace fixer::repairs
