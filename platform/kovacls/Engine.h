@@ -56,6 +56,9 @@ class Engine {
   // The statement that opens a transaction, for a writing connection or a
   // reading one.
   virtual std::string_view Begin(bool readOnly) const = 0;
+  // Whether the reads of one request are better run in one read transaction
+  // than each in its own (SQLite: a transaction locks and checks the file).
+  virtual bool SharesReads() const { return false; }
   // Whether a failed statement aborts the transaction it ran in.
   virtual bool FailureAbortsTransaction() const = 0;
   // Whether the engine has ended or spoilt the open transaction by itself

@@ -149,6 +149,7 @@ class SqliteEngine : public Engine {
   // IMMEDIATE takes the write lock at once: the numbers a writer takes
   // cannot be taken by another connection before it commits.
   std::string_view Begin(bool readOnly) const override { return readOnly ? "BEGIN" : "BEGIN IMMEDIATE"; }
+  bool SharesReads() const override { return true; }
   bool FailureAbortsTransaction() const override { return false; }
   std::string_view NumberingLock() const override { return ""; }
   bool TransactionLost(soci::session& sql) override { return sqlite_api::sqlite3_get_autocommit(Handle(sql)) != 0; }
