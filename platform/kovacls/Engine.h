@@ -6,10 +6,11 @@
 // is therefore returned by it), how a writing transaction starts, how two
 // writers are kept from taking the same number, and whether a failed
 // statement spoils the transaction around it (PostgreSQL: yes, so every write
-// runs inside a savepoint there).  Statements go through SOCI on PostgreSQL;
-// on SQLite they run on the SQLite handle of SOCI's session, because SOCI
-// 4.0.3's SQLite backend passes every number as text both ways, which alone
-// doubles the time of reading rows.
+// runs inside a savepoint there).  Prepared statements run on each engine's
+// own client under SOCI's session: on SQLite's handle, because SOCI 4.0.3's
+// SQLite backend passes every number as text both ways, which alone doubles
+// the time of reading rows; on libpq's connection, because only libpq hands
+// out the rows of a selection one by one as they arrive.
 #pragma once
 
 #include <memory>
@@ -78,6 +79,9 @@ class Engine {
   // it was before.
   virtual bool SendRows(soci::session& sql, std::span<DeferredRow> rows) { return false; }
 
+  // Makes the connection free for a statement that is not a prepared one
+  // (Session::Exec): a selection still being read receives its rows first.
+  virtual void Quiet(soci::session& sql) {}
   // A prepared statement on this engine's session.
   virtual std::unique_ptr<Prepared> Prepare(soci::session& sql, const std::string& text,
                                             std::span<const SlotType> params, std::span<const SlotType> results) = 0;

@@ -91,7 +91,10 @@ void Session::Give(Prepared* prepared) {
   idle_.emplace(prepared->Text(), prepared);
 }
 
-void Session::Exec(std::string_view text) { *sql_ << std::string(text); }
+void Session::Exec(std::string_view text) {
+  engine_->Quiet(*sql_);
+  *sql_ << std::string(text);
+}
 
 void Session::OpenLazySavepoint() {
   // Rows being sent belong before the savepoint, not inside it.

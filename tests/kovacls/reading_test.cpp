@@ -298,6 +298,54 @@ TEST_P(Reading, AStoreOfManyRowsCostsAsManyRoundTripsAsAStoreOfFew) {
             (std::vector<std::string>{"1 3", "2 10", "3 400"}));
 }
 
+// On PostgreSQL a selection streams: its first row is handed out when the
+// server's first row has been received, not the whole result, counted in
+// libpq's trace of the component's connection (the DataRow messages taken
+// in).  The rest comes as it is read, also when another selection is read
+// beside it on the same connection.
+TEST_P(Reading, APostgreSQLSelectionHandsOutItsFirstRowBeforeTheRestIsReceived) {
+  if (GetParam() != schema::Engine::PostgreSQL) GTEST_SKIP() << "SQLite reads its file row by row anyway";
+  notices_->Raw() << "INSERT INTO notice (ntc_id) SELECT generate_series(1, 2000)";
+  notices_->Raw() << "INSERT INTO history (ntc_id, seq_no) SELECT 7, generate_series(1, 500)";
+  PGconn* conn = static_cast<soci::postgresql_session_backend*>(Component().get_backend())->conn_;
+  char* text = nullptr;
+  std::size_t size = 0;
+  FILE* trace = open_memstream(&text, &size);
+  PQtrace(conn, trace);
+  PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+  auto received = [&] {
+    std::fflush(trace);
+    long long rows = 0;
+    for (const char* at = text; at && (at = std::strstr(at, "\tDataRow\t")) != nullptr; ++at) ++rows;
+    return rows;
+  };
+  {
+    TableObject notices(schema::kNotice), history(schema::kHistory);
+    notices.Open({Variant::Null()});
+    ASSERT_FALSE(notices.IsEOF());
+    EXPECT_EQ(notices.GetCurrentRow()->Get("ntc_id").ToI4(), 1);
+    EXPECT_LE(received(), 1);
+    // A second selection beside it: the first one's rows stay in order.
+    history.Open({Variant::I4(7), Variant::Null()});
+    int n = 1, seq = 0;
+    for (; !history.IsEOF(); history.Move("NEXT")) {
+      EXPECT_EQ(history.GetCurrentRow()->Get("seq_no").ToI4(), ++seq);
+      if (n < 2000) {
+        notices.Move("NEXT");
+        EXPECT_EQ(notices.GetCurrentRow()->Get("ntc_id").ToI4(), ++n);
+      }
+    }
+    EXPECT_EQ(seq, 500);
+    for (notices.Move("NEXT"); !notices.IsEOF(); notices.Move("NEXT"))
+      EXPECT_EQ(notices.GetCurrentRow()->Get("ntc_id").ToI4(), ++n);
+    EXPECT_EQ(n, 2000);
+    EXPECT_EQ(received(), 2500);
+  }
+  PQuntrace(conn);
+  std::fclose(trace);
+  std::free(text);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Reading, ::testing::Values(schema::Engine::SQLite, schema::Engine::PostgreSQL),
                          [](const auto& info) { return kovatest::EngineName(info.param); });
 
