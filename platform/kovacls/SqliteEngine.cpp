@@ -182,6 +182,21 @@ std::unique_ptr<soci::session> ConnectSqlite(const std::string& path, bool readO
   std::string conn = "db=\"" + full.string() + "\" timeout=" + std::to_string(kBusySeconds);
   if (readOnly) conn += " readonly=1";
   auto sql = std::make_unique<soci::session>(*soci::factory_sqlite3(), conn);
+  // The session's handle is opened again without SQLite's mutex: a
+  // connection is used by one thread only, and the mutex alone costs every
+  // call into SQLite, a seventh of the time of reading rows.
+  sqlite3*& handle = static_cast<soci::sqlite3_session_backend*>(sql->get_backend())->conn_;
+  sqlite3* own = nullptr;
+  const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0) |
+                    SQLITE_OPEN_NOMUTEX;
+  if (sqlite_api::sqlite3_open_v2(full.c_str(), &own, flags, nullptr) != SQLITE_OK) {
+    const std::string why = own ? sqlite_api::sqlite3_errmsg(own) : "out of memory";
+    sqlite_api::sqlite3_close(own);
+    throw soci::soci_error("Cannot establish connection to the database. " + why);
+  }
+  sqlite_api::sqlite3_busy_timeout(own, kBusySeconds * 1000);
+  sqlite_api::sqlite3_close(handle);
+  handle = own;
   // Reading the schema makes a file that is no SQLite database fail here, at
   // the open, rather than at the first table's use.
   int tables = 0;
