@@ -137,16 +137,21 @@ void TableClass::Init(Block* block, bool keyFlag) {
     c.SetBlock(block);
     NewObject();
     std::vector<Variant> keys;
-    std::string line = "The " + std::string(traits_.facts.name) + " will be initialized with - <" + Where("Init") +
-                       "> : \n";
+    keys.reserve(traits_.facts.keys.size());
+    // The key line is built only for a log that shows it.
+    const bool logged = g_Log.Writes();
+    std::string line;
+    if (logged) line = "The " + std::string(traits_.facts.name) + " will be initialized with - <" + Where("Init") + "> : \n";
     for (std::string_view key : traits_.facts.keys) {
       Variant v;
       GetRowField(1, std::string(key), v, block);
-      line += std::string(key) + " = " + KeyText(v) + "\n";
+      if (logged) line += std::string(key) + " = " + KeyText(v) + "\n";
       keys.push_back(std::move(v));
     }
-    if (line.size() > kInitLineMax) line.resize(kInitLineMax);
-    g_Log.Write(line, 1);
+    if (logged) {
+      if (line.size() > kInitLineMax) line.resize(kInitLineMax);
+      g_Log.Write(line, 1);
+    }
     object_->Open(keys);
   });
 }

@@ -79,9 +79,11 @@ class Engine {
   // it was before.
   virtual bool SendRows(soci::session& sql, std::span<DeferredRow> rows) { return false; }
 
-  // Makes the connection free for a statement that is not a prepared one
-  // (Session::Exec): a selection still being read receives its rows first.
-  virtual void Quiet(soci::session& sql) {}
+  // Runs a statement without parameters or results (BEGIN, COMMIT,
+  // SAVEPOINT ...); a selection still being read receives its rows first.
+  virtual void Exec(soci::session& sql, std::string_view text) { sql << std::string(text); }
+  // Lets go of everything the engine keeps on the session, before it closes.
+  virtual void Release() {}
   // A prepared statement on this engine's session.
   virtual std::unique_ptr<Prepared> Prepare(soci::session& sql, const std::string& text,
                                             std::span<const SlotType> params, std::span<const SlotType> results) = 0;

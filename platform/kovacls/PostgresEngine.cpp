@@ -235,7 +235,10 @@ class PostgresEngine : public Engine {
     wire_.conn = Conn(sql);
     return std::make_unique<PgPrepared>(wire_, "kova_st_" + std::to_string(++statements_), text, params, results);
   }
-  void Quiet(soci::session&) override { wire_.Quiet(); }
+  void Exec(soci::session& sql, std::string_view text) override {
+    wire_.Quiet();
+    sql << std::string(text);
+  }
 
   // Rows go to the server in a pipeline: the INSERTs one after the other
   // without waiting for their answers, inside a savepoint, so that a request

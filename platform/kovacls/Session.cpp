@@ -91,10 +91,7 @@ void Session::Give(Prepared* prepared) {
   idle_.emplace(prepared->Text(), prepared);
 }
 
-void Session::Exec(std::string_view text) {
-  engine_->Quiet(*sql_);
-  *sql_ << std::string(text);
-}
+void Session::Exec(std::string_view text) { engine_->Exec(*sql_, text); }
 
 void Session::OpenLazySavepoint() {
   // Rows being sent belong before the savepoint, not inside it.
@@ -310,6 +307,7 @@ void Session::Close() {
   idle_.clear();
   leased_.clear();
   prepared_.clear();
+  engine_->Release();
   shapes_.clear();
   highest_.clear();
   locked_.clear();

@@ -1,5 +1,6 @@
 // The SQLite engine: a notice database is one file.
 #include <filesystem>
+#include <unordered_map>
 
 // SOCI includes sqlite3.h inside its namespace sqlite_api; the API is reached
 // through that namespace, and sqlite3.h is not included again here.
@@ -140,6 +141,27 @@ class SqlitePrepared : public Prepared {
 
 class SqliteEngine : public Engine {
  public:
+  ~SqliteEngine() override { Release(); }
+  // The few statements without parameters (BEGIN, COMMIT, SAVEPOINT ...)
+  // are prepared once each: every request begins and ends a transaction.
+  void Exec(soci::session& sql, std::string_view text) override {
+    auto [it, added] = exec_.try_emplace(std::string(text), nullptr);
+    sqlite3* db = Handle(sql);
+    if (added &&
+        sqlite_api::sqlite3_prepare_v2(db, it->first.c_str(), static_cast<int>(it->first.size()), &it->second,
+                                       nullptr) != SQLITE_OK) {
+      SqliteError e(db);
+      exec_.erase(it);
+      throw e;
+    }
+    const int rc = sqlite_api::sqlite3_step(it->second);
+    sqlite_api::sqlite3_reset(it->second);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw SqliteError(db);
+  }
+  void Release() override {
+    for (auto& [text, stmt] : exec_) sqlite_api::sqlite3_finalize(stmt);
+    exec_.clear();
+  }
   schema::Engine Kind() const override { return schema::Engine::SQLite; }
   SlotType RowIdType() const override { return SlotType::Int64; }
   std::string_view RowIdColumn() const override { return "rowid"; }
@@ -157,6 +179,9 @@ class SqliteEngine : public Engine {
                                     std::span<const SlotType> results) override {
     return std::make_unique<SqlitePrepared>(Handle(sql), text, params, results);
   }
+
+ private:
+  std::unordered_map<std::string, sqlite3_stmt*> exec_;
 };
 
 }  // namespace
