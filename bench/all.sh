@@ -55,6 +55,17 @@ timed() {
 smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
 larger() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a > b) ? a : b }'; }
 
+# One round of the floor on a work folder (its ids and bytes): its seconds.
+floor_round() {
+  local work=$1 src=$2 t kb
+  read -r t kb < <(timed "$work/floor" "$floor" "$src" "$work/ids" "$work/bytes" "$work/floor.out")
+  echo "$t"
+}
+# A program's line: name, storage, best seconds, floor's best, max RSS kB.
+program_line() {
+  line "$1" "$2" "$3" "$4" "$(awk -v a="$3" -v b="$4" 'BEGIN { print a / b }')" "$(awk -v k="$5" 'BEGIN { print k / 1024 }')"
+}
+
 # A data source for the programs: the SQLite file, or a PostgreSQL database
 # holding the same rows.
 data_source() {
@@ -107,11 +118,9 @@ offload() {
         cat "$work/OFLDRECS" "$work/OFLDFLAG" "$work/run.stdout" >> "$work/bytes"
       done
       best=$(smaller "$took" "$best")
-      read -r t kb < <(timed "$work/floor" "$floor" "$src" "$work/ids" "$work/bytes" "$work/floor.out")
-      fbest=$(smaller "$t" "$fbest")
+      fbest=$(smaller "$(floor_round "$work" "$src")" "$fbest")
     done
-    line "QXRPCOFL, $n notices" "$kind" "$best" "$fbest" "$(awk -v a="$best" -v b="$fbest" 'BEGIN { print a / b }')" \
-      "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"
+    program_line "QXRPCOFL, $n notices" "$kind" "$best" "$fbest" "$rss"
   done < <(storages)
 }
 
@@ -168,18 +177,16 @@ verify() {
       rss=$(larger "$kb" "$rss")
       grep -q "NO ERRORS" "$work/VERLIST" || { echo "the verification of $n assignments found differences" >&2; exit 1; }
       cat "$work/VERLIST" "$work/run.stdout" > "$work/bytes"
-      read -r t kb < <(timed "$work/floor" "$floor" "$src" "$work/ids" "$work/bytes" "$work/floor.out")
-      fbest=$(smaller "$t" "$fbest")
+      fbest=$(smaller "$(floor_round "$work" "$src")" "$fbest")
     done
-    line "QXRPCVER, $n assignments" "$kind" "$best" "$fbest" "$(awk -v a="$best" -v b="$fbest" 'BEGIN { print a / b }')" \
-      "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"
+    program_line "QXRPCVER, $n assignments" "$kind" "$best" "$fbest" "$rss"
   done < <(storages)
 }
 
 # ---- kvQuery retrieval (load_bench) ----
 retrieval() {
   local kind=$1 folder=$2 t kb
-  read -r t kb < <(TMPDIR=$folder timed "$disk/load-$kind" "$build/bin/load_bench" 11)
+  read -r t kb < <(TMPDIR=$folder timed "$disk/load-$kind" "$build/bin/load_bench" 41)
   # "engine retrieve N library plain ratio": SQLite from this storage, and
   # PostgreSQL once.
   awk -v kind="$kind" -v rss="$kb" '$2 == "retrieve" && $3 <= 476 && ($1 == "SQLite" || kind == "disk") {
@@ -188,8 +195,8 @@ retrieval() {
     "$disk/load-$kind.stdout" >> "$table"
 }
 
-for n in ${OFFLOAD_SIZES:-250 1000}; do offload "$n"; done
-for n in ${VERIFY_SIZES:-1600 16000}; do verify "$n"; done
+for n in ${OFFLOAD_SIZES-250 1000}; do offload "$n"; done
+for n in ${VERIFY_SIZES-1600 16000}; do verify "$n"; done
 retrieval disk "$disk"
 retrieval memory /dev/shm
 
