@@ -54,7 +54,7 @@ Lease Session::Statement(const std::string& text, std::span<const SlotType> para
   // Whatever the statement is, it sees the rows added before it.
   SendDeferred();
   OpenLazySavepoint();
-  if (sharesReads_ && txn_ == Txn::None) {
+  if (sharesReads_ && txn_ == Txn::None && doneInRequest_ > 0) {
     try {
       Exec(engine_->Begin(true));
     } catch (const std::exception& e) {
@@ -82,6 +82,7 @@ void Session::Give(Prepared* prepared) {
   // nothing left to give back.
   if (!sql_) return;
   leased_.erase(prepared);
+  ++doneInRequest_;
   try {
     prepared->Reset();
   } catch (...) {

@@ -19,11 +19,14 @@
 // Reads.  Outside a transaction every statement is a transaction of its own,
 // and on SQLite each one locks the file, looks for a hot journal and reads
 // the header again.  While a request runs (StartRequest .. EndRequest) the
-// reads of a SQLite connection therefore share one read transaction, opened
-// by the first statement and ended at the end of the request, before any
-// write (which starts its own writing transaction) and before the caller's
-// transaction begins: a writer on another connection waits for a reader at
-// most one request, and an idle caller holds no lock.
+// reads of a SQLite connection therefore share one read transaction: a
+// statement that follows one already done in the request opens it (the
+// first runs on its own, as a request of one statement is cheapest so, and
+// statements read inside one another share the engine's own), and it ends
+// at the end of the request, before any write (which starts its own writing
+// transaction) and before the caller's transaction begins: a writer on
+// another connection waits for a reader at most one request, and an idle
+// caller holds no lock.
 #pragma once
 
 #include <cstdint>
@@ -93,7 +96,10 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // A request starts: its reads may share one read transaction (see Reads
   // above); EndRequest ends that transaction and lets go of the file.
-  void StartRequest() { sharesReads_ = engine_->SharesReads(); }
+  void StartRequest() {
+    sharesReads_ = engine_->SharesReads();
+    doneInRequest_ = 0;
+  }
   void EndRequest();
 
   // The caller's transaction.
@@ -182,6 +188,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   Txn txn_ = Txn::None;
   bool sharesReads_ = false;  // StartRequest .. EndRequest, on an engine that gains by it
+  int doneInRequest_ = 0;     // statements given back since StartRequest
   std::uint64_t txnId_ = 0;
   std::weak_ptr<WriteShare> share_;
   std::optional<values::ComError> failedCommit_;

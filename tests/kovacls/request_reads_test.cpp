@@ -1,7 +1,8 @@
 // The reads of one request on a SQLite file share one read transaction: the
-// file stays share-locked from the request's first statement to its end, not
-// taken and dropped again for every statement, and it is free again the
-// moment the request ends or begins to write.  Shown by the lock state that a
+// file stays share-locked from the request's second statement to its end,
+// not taken and dropped again for every statement, and it is free again the
+// moment the request ends or begins to write.  (A request's first statement
+// runs in the engine's own transaction, which ends with it.)  Shown by the lock state that a
 // second connection meets (it asks for the file with no wait at all).
 #include <gtest/gtest.h>
 
@@ -64,12 +65,14 @@ class RequestReads : public ::testing::Test {
   OtherProgram other_{notices_.File()};
 };
 
-TEST_F(RequestReads, HoldTheFileFromTheFirstStatementToTheEndOfTheRequest) {
+TEST_F(RequestReads, HoldTheFileFromTheSecondStatementToTheEndOfTheRequest) {
   transaction_->StartRequest();
   EXPECT_EQ(Rows(schema::kNotice, 1), 3);
+  EXPECT_TRUE(other_.TakesTheFile());
+  EXPECT_EQ(Rows(schema::kHistory, 2), 2);
   // Every row read and the statement given back: still the request's.
   EXPECT_FALSE(other_.TakesTheFile());
-  EXPECT_EQ(Rows(schema::kHistory, 2), 2);
+  EXPECT_EQ(Rows(schema::kNotice, 1), 3);
   EXPECT_FALSE(other_.TakesTheFile());
   transaction_->EndRequest();
   EXPECT_TRUE(other_.TakesTheFile());
