@@ -110,9 +110,14 @@ class PgPrepared : public Prepared {
     }
     if (PQsendQueryPrepared(wire_.conn, name_.c_str(), n, values_.data(), nullptr, nullptr, 0) != 1)
       throw std::runtime_error(PQerrorMessage(wire_.conn));
-    PQsetSingleRowMode(wire_.conn);
     streaming_ = true;
     wire_.streaming = this;
+    // Without single-row mode the whole result would come as one answer,
+    // which Next does not read: refused rather than rows lost.
+    if (PQsetSingleRowMode(wire_.conn) != 1) {
+      Drain();
+      throw std::runtime_error("the server's rows cannot be read one by one");
+    }
     return Next();
   }
   bool Fetch() override {
