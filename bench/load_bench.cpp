@@ -320,8 +320,9 @@ double NoticeStore(schema::Engine engine, int notices, int pairs) {
 
 int main(int argc, char** argv) {
   const int pairs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 21;
-  // SQLite files in memory, so that both sides measure the library, not the disk.
-  setenv("TMPDIR", "/dev/shm", 1);
+  // SQLite files in memory, so that both sides measure the library, not the
+  // disk, unless the caller names another folder in TMPDIR.
+  setenv("TMPDIR", "/dev/shm", 0);
   std::vector<Line> lines;
   std::vector<std::pair<std::string, std::pair<double, double>>> notices;
   for (schema::Engine engine : {schema::Engine::SQLite, schema::Engine::PostgreSQL}) {

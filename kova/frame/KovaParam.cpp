@@ -96,6 +96,10 @@ void CKovaParam::Rollback() {
   Logged("Rollback", [&] { transaction_->Rollback(); });
 }
 
+void CKovaParam::StartRequest() {
+  Logged("StartRequest", [&] { transaction_->StartRequest(); });
+}
+
 void CKovaParam::EndRequest() {
   Logged("EndRequest", [&] { transaction_->EndRequest(); });
 }

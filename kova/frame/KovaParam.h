@@ -37,8 +37,11 @@ class CKovaParam {
   void BeginTrans();
   void CommitTrans();
   void Rollback();
-  // A writing request has released its table objects, which committed its
-  // rows: a failed commit is raised here as that request's failure.
+  // A request on the selected connection starts, and ends once it has
+  // released its table objects: its reads shared one read transaction, which
+  // ends here, and the last of its writing table objects committed its rows:
+  // a failed commit is raised here as that request's failure.
+  void StartRequest();
   void EndRequest();
 
  private:

@@ -58,6 +58,9 @@ class CLog {
   virtual void SetMask(int mask) { mask_ = mask; }
   virtual int GetMask() const { return mask_; }
   virtual void WriteF(int flush, const char* format, va_list args);
+  // Whether a line written now goes anywhere: a caller may leave out
+  // building a line that nobody would see.
+  virtual bool Writes() const { return log_ && log_->Writes(); }
 
   // Makes the concrete log of a type: 0 none, 1 stream (name, mask, append),
   // 2 message box (mask).  Any other type fails with CLogException.
@@ -79,6 +82,7 @@ class CNoLog : public CLog {
   void Close() override {}
   void Write(std::string_view, int) override {}
   void WriteF(int, const char*, va_list) override {}
+  bool Writes() const override { return false; }
 };
 
 class CStreamLog : public CLog {
@@ -88,6 +92,7 @@ class CStreamLog : public CLog {
   void Close() override;
   void Write(std::string_view text, int flush) override;
   void WriteF(int flush, const char* format, va_list args) override;
+  bool Writes() const override { return stream_ != nullptr; }
 
  private:
   std::FILE* stream_ = nullptr;
@@ -101,6 +106,7 @@ class CMsgBoxLog : public CLog {
   void Close() override;
   void Write(std::string_view text, int flush) override;
   void WriteF(int flush, const char* format, va_list args) override;
+  bool Writes() const override { return true; }
 
  private:
   bool started_ = true;

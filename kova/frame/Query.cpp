@@ -39,27 +39,15 @@ std::unique_ptr<kova::CTable> Made(CExchangeCracker& c, const char* handler) {
   return t;
 }
 
-void RetrieveData(CExchangeCracker& c) {
-  CKovaParam::Instance().SetConnection(c.GetConnectId(), true);
-  std::unique_ptr<kova::CTable> t = Made(c, "RetrieveData");
-  t->Init(c.GetBlock(), c.GetKeyOption() == 'S');
-  int count = 0;
-  try {
-    t->GetAllRows(c.GetBlock(), count);
-  } catch (const CKovaException&) {
-    // A full data part keeps the rows copied so far and says how many.
-    c.PutNbrRows(count);
-    throw;
-  }
-  c.PutNbrRows(count);
-}
-
-// A writing request: its table objects are gone before it reports success,
-// so that the last of them has committed the request's rows.  A failed
-// commit is the request's error, also in place of a failure of a later row:
-// the rows before that row, which the caller would take as stored, are not.
+// One request on the connection the block names: its table objects are gone
+// before it reports, so that the last writing one has committed the request's
+// rows and its reads have let go of the database.  A failed commit is the
+// request's error, also in place of a failure of a later row: the rows before
+// that row, which the caller would take as stored, are not.
 template <typename Body>
-void Writing(Body&& body) {
+void Request(CExchangeCracker& c, bool flag, Body&& body) {
+  CKovaParam::Instance().SetConnection(c.GetConnectId(), flag);
+  CKovaParam::Instance().StartRequest();
   try {
     body();
   } catch (...) {
@@ -69,9 +57,24 @@ void Writing(Body&& body) {
   CKovaParam::Instance().EndRequest();
 }
 
+void RetrieveData(CExchangeCracker& c) {
+  Request(c, true, [&] {
+    std::unique_ptr<kova::CTable> t = Made(c, "RetrieveData");
+    t->Init(c.GetBlock(), c.GetKeyOption() == 'S');
+    int count = 0;
+    try {
+      t->GetAllRows(c.GetBlock(), count);
+    } catch (const CKovaException&) {
+      // A full data part keeps the rows copied so far and says how many.
+      c.PutNbrRows(count);
+      throw;
+    }
+    c.PutNbrRows(count);
+  });
+}
+
 void StoreData(CExchangeCracker& c) {
-  CKovaParam::Instance().SetConnection(c.GetConnectId(), false);
-  Writing([&] {
+  Request(c, false, [&] {
     std::unique_ptr<kova::CTable> t = Made(c, "StoreData");
     const std::string table = c.GetTblName();
     const bool checkParent = CUtil::ToUpper(std::string(1, c.GetMergeOption())) == "T";
@@ -83,25 +86,23 @@ void StoreData(CExchangeCracker& c) {
 }
 
 void UpdateData(CExchangeCracker& c) {
-  CKovaParam::Instance().SetConnection(c.GetConnectId(), false);
-  Writing([&] { Made(c, "UpdateData")->UpdateRow(c.GetBlock()); });
+  Request(c, false, [&] { Made(c, "UpdateData")->UpdateRow(c.GetBlock()); });
 }
 
 void EraseData(CExchangeCracker& c) {
-  CKovaParam::Instance().SetConnection(c.GetConnectId(), false);
-  Writing([&] { Made(c, "EraseData")->RemoveRow(c.GetBlock()); });
+  Request(c, false, [&] { Made(c, "EraseData")->RemoveRow(c.GetBlock()); });
 }
 
 void CloneData(CExchangeCracker& c) {
-  CKovaParam::Instance().SetConnection(c.GetConnectId(), true);
-  std::unique_ptr<kova::CCloner> cloner = kova::CCloner::Create(c.GetTblName());
-  if (!cloner) throw CKovaException("Out of memory", "CloneData", -1);
-  cloner->Clone(c);
+  Request(c, true, [&] {
+    std::unique_ptr<kova::CCloner> cloner = kova::CCloner::Create(c.GetTblName());
+    if (!cloner) throw CKovaException("Out of memory", "CloneData", -1);
+    cloner->Clone(c);
+  });
 }
 
 void RenumSeqNo(CExchangeCracker& c) {
-  CKovaParam::Instance().SetConnection(c.GetConnectId(), true);
-  Writing([&] {
+  Request(c, true, [&] {
     // Renumbering always goes through the table's own class.
     std::unique_ptr<kova::CTable> t = kova::CreateTable(c.GetTblName(), ' ');
     if (!t) throw CKovaException("Out of memory", "RenumSeqNo", -1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "ExchangeCracker.h"
@@ -136,29 +137,44 @@ void TableClass::Init(Block* block, bool keyFlag) {
     c.SetBlock(block);
     NewObject();
     std::vector<Variant> keys;
-    std::string line = "The " + std::string(traits_.facts.name) + " will be initialized with - <" + Where("Init") +
-                       "> : \n";
+    keys.reserve(traits_.facts.keys.size());
+    // The key line is built only for a log that shows it.
+    const bool logged = g_Log.Writes();
+    std::string line;
+    if (logged) line = "The " + std::string(traits_.facts.name) + " will be initialized with - <" + Where("Init") + "> : \n";
     for (std::string_view key : traits_.facts.keys) {
       Variant v;
       GetRowField(1, std::string(key), v, block);
-      line += std::string(key) + " = " + KeyText(v) + "\n";
+      if (logged) line += std::string(key) + " = " + KeyText(v) + "\n";
       keys.push_back(std::move(v));
     }
-    if (line.size() > kInitLineMax) line.resize(kInitLineMax);
-    g_Log.Write(line, 1);
+    if (logged) {
+      if (line.size() > kInitLineMax) line.resize(kInitLineMax);
+      g_Log.Write(line, 1);
+    }
     object_->Open(keys);
   });
+}
+
+void PutRowFrom(const RowLayout& layout, kovacls::TableObject& object, std::uint8_t* row, std::string_view where) {
+  kovacls::RowObject* current = object.GetCurrentRow();
+  if (!current) throw values::ComError(values::kFail, std::string(where), "There is no current row");
+  // A column of the table's own facts is read at its place, any other (an
+  // index view's layout) by its name.
+  const std::span<const schema::Column> own = object.Facts().columns;
+  for (const BlockColumn& col : layout.Columns()) {
+    const std::less<const schema::Column*> before;
+    const bool ours = !before(col.column, own.data()) && before(col.column, own.data() + own.size());
+    layout.SetFromStore(row, col,
+                        ours ? current->GetAt(static_cast<int>(col.column - own.data())) : current->Get(col.column->name));
+  }
 }
 
 std::unique_ptr<std::uint8_t[]> BuildRowFrom(const RowLayout& layout, kovacls::TableObject& object,
                                              const std::string& where) {
   std::unique_ptr<std::uint8_t[]> row(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(layout.Size())]);
   if (!row) throw CKovaException("Out of memory", where, kUnexpected);
-  for (const BlockColumn& col : layout.Columns()) {
-    kovacls::RowObject* current = object.GetCurrentRow();
-    if (!current) throw values::ComError(values::kFail, where, "There is no current row");
-    layout.SetFromStore(row.get(), col, current->Get(col.column->name));
-  }
+  PutRowFrom(layout, object, row.get(), where);
   return row;
 }
 
@@ -176,12 +192,15 @@ void TableClass::GetAllRows(Block* block, int& count) {
     // No more rows are read than the data part takes, and the one after them
     // that says it is full.
     Object().ReadAtMost(traits_.singleRow ? 1 : layout_.RowsThatFit() + 1);
+    const std::string where = Where("BuildRowBlock");
     while (!Object().IsEOF()) {
       if (offset + size > kDataPartSize) {
         count = offset / size;
         throw CKovaException("", "", -8);
       }
-      std::memcpy(data + offset, BuildRowBlock().get(), static_cast<std::size_t>(size));
+      // Straight into the data part: a row that fails leaves the request
+      // failed, and its error text takes the data part anyway.
+      PutRowFrom(layout_, Object(), data + offset, where);
       offset += size;
       if (traits_.singleRow) break;
       Object().Move("NEXT");

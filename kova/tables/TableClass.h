@@ -67,9 +67,12 @@ struct TableTraits {
   Refusal addRows, updateRow, removeRow;
 };
 
+// Writes the table object's current row into `row` in the layout;
+// REQUIRES: `row` has the layout's row size.  `where` names the operation in
+// its failures.
+void PutRowFrom(const RowLayout& layout, kovacls::TableObject& object, std::uint8_t* row, std::string_view where);
 // A new buffer of the layout's row size holding the table object's current
-// row, each column read from the row object anew; `where` names the
-// operation in its failures.
+// row.
 std::unique_ptr<std::uint8_t[]> BuildRowFrom(const RowLayout& layout, kovacls::TableObject& object,
                                              const std::string& where);
 

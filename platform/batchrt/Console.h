@@ -1,9 +1,11 @@
 // Console lines of a batch run.
 //
-// A program's display is one line built from pieces, written when the last
-// piece is given: Display({"A140 ", record, "|", data}).  Every byte of every
-// piece goes out as it is.  The run time's own messages (why a run ended) go
-// to the error stream instead, so that a program's output stays clean.  Tests
+// A program's display is one line built from pieces: Display({"A140 ",
+// record, "|", data}).  Every byte of every piece goes out as it is, in
+// order; the lines are buffered and go out when the buffer fills, before a
+// message, at FlushConsole and at the run's end, also when a signal ends the
+// run (see Console.cpp).  The run time's own messages (why a run ended) go to
+// the error stream instead, so that a program's output stays clean.  Tests
 // catch both streams by installing a sink.
 #pragma once
 
@@ -20,6 +22,9 @@ using ConsoleSink = std::function<void(ConsoleStream, std::string_view line)>;
 
 void Display(std::initializer_list<std::string_view> pieces);
 void Message(std::string_view line);
+// Writes the display lines kept so far: before the run reads the console,
+// starts another process or ends.
+void FlushConsole();
 
 // Sends console lines to `sink`; an empty sink restores standard output and
 // standard error.

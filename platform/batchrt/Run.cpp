@@ -25,7 +25,7 @@ int Run(std::initializer_list<ProgramEntry> programs) {
     Message(std::string("Run-time error: the run failed: ") + failure.what());
     result = -1;
   }
-  std::fflush(stdout);
+  FlushConsole();
   return ExitStatus(result);
 }
 

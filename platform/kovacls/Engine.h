@@ -6,10 +6,11 @@
 // is therefore returned by it), how a writing transaction starts, how two
 // writers are kept from taking the same number, and whether a failed
 // statement spoils the transaction around it (PostgreSQL: yes, so every write
-// runs inside a savepoint there).  Statements go through SOCI on PostgreSQL;
-// on SQLite they run on the SQLite handle of SOCI's session, because SOCI
-// 4.0.3's SQLite backend passes every number as text both ways, which alone
-// doubles the time of reading rows.
+// runs inside a savepoint there).  Prepared statements run on each engine's
+// own client under SOCI's session: on SQLite's handle, because SOCI 4.0.3's
+// SQLite backend passes every number as text both ways, which alone doubles
+// the time of reading rows; on libpq's connection, because only libpq hands
+// out the rows of a selection one by one as they arrive.
 #pragma once
 
 #include <memory>
@@ -56,6 +57,9 @@ class Engine {
   // The statement that opens a transaction, for a writing connection or a
   // reading one.
   virtual std::string_view Begin(bool readOnly) const = 0;
+  // Whether the reads of one request are better run in one read transaction
+  // than each in its own (SQLite: a transaction locks and checks the file).
+  virtual bool SharesReads() const { return false; }
   // Whether a failed statement aborts the transaction it ran in.
   virtual bool FailureAbortsTransaction() const = 0;
   // Whether the engine has ended or spoilt the open transaction by itself
@@ -75,6 +79,11 @@ class Engine {
   // it was before.
   virtual bool SendRows(soci::session& sql, std::span<DeferredRow> rows) { return false; }
 
+  // Runs a statement without parameters or results (BEGIN, COMMIT,
+  // SAVEPOINT ...); a selection still being read receives its rows first.
+  virtual void Exec(soci::session& sql, std::string_view text) { sql << std::string(text); }
+  // Lets go of everything the engine keeps on the session, before it closes.
+  virtual void Release() {}
   // A prepared statement on this engine's session.
   virtual std::unique_ptr<Prepared> Prepare(soci::session& sql, const std::string& text,
                                             std::span<const SlotType> params, std::span<const SlotType> results) = 0;

@@ -2,10 +2,19 @@
 // Built as a module of its own (libkovapg.so) that the component loads at the
 // first PostgreSQL connection (Engine.h); its one entry hands out the engine
 // and the connections.
+//
+// Selections stream: a statement is prepared on the server once and each
+// execution reads its rows as they are asked for (libpq's single-row mode),
+// so that the first row is used before the last has arrived and a large
+// result never sits whole in memory.  A connection runs one command at a
+// time; before anything else goes to the server, a selection still being
+// read receives the rest of its rows into memory (Prepared::Detach).
 #include <soci/postgresql/soci-postgresql.h>
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -51,6 +60,160 @@ const char* AsText(const Slot& s, std::string& buffer) {
   return buffer.c_str();
 }
 
+class PgPrepared;
+
+// The connection, and the selection whose rows it is still receiving.
+struct Wire {
+  PGconn* conn = nullptr;
+  PgPrepared* streaming = nullptr;
+  void Quiet();  // the streaming selection receives the rest of its rows
+};
+
+// A statement prepared on the server under a name of its own.
+class PgPrepared : public Prepared {
+ public:
+  PgPrepared(Wire& wire, std::string name, const std::string& text, std::span<const SlotType> paramTypes,
+             std::span<const SlotType> resultTypes)
+      : Prepared(text, paramTypes, resultTypes), wire_(wire), name_(std::move(name)) {
+    wire_.Quiet();
+    PGresult* r = PQprepare(wire_.conn, name_.c_str(), Numbered(text).c_str(), 0, nullptr);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const std::string message = ok ? "" : PQresultErrorMessage(r);
+    PQclear(r);
+    if (!ok) throw std::runtime_error(message);
+  }
+  ~PgPrepared() override {
+    if (streaming_) Drain();
+  }
+
+  bool Execute() override {
+    if (streaming_) Drain();
+    wire_.Quiet();
+    kept_.clear();
+    next_ = 0;
+    detached_ = false;
+    failure_.reset();
+    affected_ = 0;
+    buffers_.resize(params.size());
+    values_.resize(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) values_[i] = AsText(params[i], buffers_[i]);
+    const int n = static_cast<int>(params.size());
+    if (results.empty()) {
+      PGresult* r = PQexecPrepared(wire_.conn, name_.c_str(), n, values_.data(), nullptr, nullptr, 0);
+      const ExecStatusType status = PQresultStatus(r);
+      const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+      const std::string message = ok ? "" : PQresultErrorMessage(r);
+      if (ok) affected_ = std::atoll(PQcmdTuples(r));
+      PQclear(r);
+      if (!ok) throw std::runtime_error(message);
+      return false;
+    }
+    if (PQsendQueryPrepared(wire_.conn, name_.c_str(), n, values_.data(), nullptr, nullptr, 0) != 1)
+      throw std::runtime_error(PQerrorMessage(wire_.conn));
+    streaming_ = true;
+    wire_.streaming = this;
+    // Without single-row mode the whole result would come as one answer,
+    // which Next does not read: refused rather than rows lost.
+    if (PQsetSingleRowMode(wire_.conn) != 1) {
+      Drain();
+      throw std::runtime_error("the server's rows cannot be read one by one");
+    }
+    return Next();
+  }
+  bool Fetch() override {
+    if (!detached_) return streaming_ && Next();
+    if (next_ < kept_.size()) {
+      std::vector<Slot>& row = kept_[next_++];
+      for (std::size_t i = 0; i < results.size(); ++i) results[i] = std::move(row[i]);
+      return true;
+    }
+    if (failure_) {
+      const std::string message = *failure_;
+      failure_.reset();
+      throw std::runtime_error(message);
+    }
+    return false;
+  }
+  long long AffectedRows() override { return affected_; }
+  void Reset() override {
+    kept_.clear();
+    detached_ = false;
+    failure_.reset();
+    if (streaming_) Drain();
+  }
+  void Detach() override {
+    if (!streaming_) return;
+    std::vector<Slot> current = results;
+    kept_.clear();
+    next_ = 0;
+    try {
+      while (Next()) kept_.push_back(results);
+    } catch (const std::exception& e) {
+      // Raised where the rows are read, after the rows before it.
+      failure_ = e.what();
+    }
+    for (std::size_t i = 0; i < results.size(); ++i) results[i] = std::move(current[i]);
+    detached_ = true;
+  }
+
+ private:
+  // The next row of the stream into the results; false at its end.
+  bool Next() {
+    PGresult* r = PQgetResult(wire_.conn);
+    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_TUPLES_OK;
+    if (status == PGRES_SINGLE_TUPLE) {
+      for (std::size_t i = 0; i < results.size(); ++i) {
+        Slot& slot = results[i];
+        const int c = static_cast<int>(i);
+        if (PQgetisnull(r, 0, c)) {
+          slot.SetNull();
+          continue;
+        }
+        const char* v = PQgetvalue(r, 0, c);
+        switch (slot.type) {
+          case SlotType::Int: slot.i = static_cast<int>(std::strtol(v, nullptr, 10)); break;
+          case SlotType::Int64: slot.ll = std::strtoll(v, nullptr, 10); break;
+          case SlotType::Double: slot.d = std::strtod(v, nullptr); break;
+          case SlotType::Text: slot.s.assign(v, static_cast<std::size_t>(PQgetlength(r, 0, c))); break;
+        }
+        slot.null = false;
+      }
+      PQclear(r);
+      return true;
+    }
+    const bool ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+    const std::string message = ok ? "" : PQresultErrorMessage(r);
+    if (ok && r) affected_ = std::atoll(PQcmdTuples(r));
+    if (r) PQclear(r);
+    Drain();
+    if (!ok) throw std::runtime_error(message);
+    return false;
+  }
+  // The end of the command's answers: the connection is free again.
+  void Drain() {
+    while (PGresult* rest = PQgetResult(wire_.conn)) PQclear(rest);
+    streaming_ = false;
+    if (wire_.streaming == this) wire_.streaming = nullptr;
+  }
+
+  Wire& wire_;
+  std::string name_;
+  bool streaming_ = false;
+  long long affected_ = 0;
+  std::vector<std::string> buffers_;
+  std::vector<const char*> values_;
+  // The rest of a detached selection, handed out from next_, and the failure
+  // that ended it, if any.
+  bool detached_ = false;
+  std::vector<std::vector<Slot>> kept_;
+  std::size_t next_ = 0;
+  std::optional<std::string> failure_;
+};
+
+void Wire::Quiet() {
+  if (streaming) streaming->Detach();
+}
+
 class PostgresEngine : public Engine {
  public:
   schema::Engine Kind() const override { return schema::Engine::PostgreSQL; }
@@ -67,13 +230,19 @@ class PostgresEngine : public Engine {
   // table queue on a lock of that table, held to the end of the transaction.
   std::string_view NumberingLock() const override { return "SELECT pg_advisory_xact_lock(:lock_key)"; }
   bool TransactionLost(soci::session& sql) override {
+    wire_.Quiet();
     // A COMMIT of a spoilt transaction answers "ROLLBACK" without an error.
     PGconn* conn = static_cast<soci::postgresql_session_backend*>(sql.get_backend())->conn_;
     return PQtransactionStatus(conn) != PQTRANS_INTRANS;
   }
   std::unique_ptr<Prepared> Prepare(soci::session& sql, const std::string& text, std::span<const SlotType> params,
                                     std::span<const SlotType> results) override {
-    return PrepareSoci(sql, text, params, results);
+    wire_.conn = Conn(sql);
+    return std::make_unique<PgPrepared>(wire_, "kova_st_" + std::to_string(++statements_), text, params, results);
+  }
+  void Exec(soci::session& sql, std::string_view text) override {
+    wire_.Quiet();
+    sql << std::string(text);
   }
 
   // Rows go to the server in a pipeline: the INSERTs one after the other
@@ -83,6 +252,7 @@ class PostgresEngine : public Engine {
   // socket while the server still waits for the client to read them.
   bool DefersRows() const override { return true; }
   bool SendRows(soci::session& sql, std::span<DeferredRow> rows) override {
+    wire_.Quiet();
     PGconn* conn = Conn(sql);
     constexpr std::size_t kBatch = 500;
     bool ok = true;
@@ -176,6 +346,8 @@ class PostgresEngine : public Engine {
 
   std::unordered_map<std::string, std::string> names_;  // INSERT text -> its statement on the server
   int prepared_ = 0;
+  Wire wire_;
+  int statements_ = 0;  // statements prepared on the server (PgPrepared)
 };
 
 }  // namespace

@@ -54,6 +54,14 @@ Lease Session::Statement(const std::string& text, std::span<const SlotType> para
   // Whatever the statement is, it sees the rows added before it.
   SendDeferred();
   OpenLazySavepoint();
+  if (sharesReads_ && txn_ == Txn::None && doneInRequest_ > 0) {
+    try {
+      Exec(engine_->Begin(true));
+    } catch (const std::exception& e) {
+      RaiseDatabase(kSource, "Beginning a transaction failed", e);
+    }
+    txn_ = Txn::Read;
+  }
   if (auto it = idle_.find(text); it != idle_.end()) {
     Prepared* p = it->second;
     idle_.erase(it);
@@ -74,6 +82,7 @@ void Session::Give(Prepared* prepared) {
   // nothing left to give back.
   if (!sql_) return;
   leased_.erase(prepared);
+  ++doneInRequest_;
   try {
     prepared->Reset();
   } catch (...) {
@@ -83,7 +92,7 @@ void Session::Give(Prepared* prepared) {
   idle_.emplace(prepared->Text(), prepared);
 }
 
-void Session::Exec(std::string_view text) { *sql_ << std::string(text); }
+void Session::Exec(std::string_view text) { engine_->Exec(*sql_, text); }
 
 void Session::OpenLazySavepoint() {
   // Rows being sent belong before the savepoint, not inside it.
@@ -127,7 +136,28 @@ void Session::Orphan(const void* owner) {
     if (row.owner == owner) row.rowId = nullptr;
 }
 
+void Session::EndReads() {
+  if (txn_ != Txn::Read) return;
+  for (Prepared* p : leased_) p->Detach();
+  txn_ = Txn::None;
+  try {
+    Exec("COMMIT");
+  } catch (...) {
+    // A read transaction holds nothing to keep; ending it cannot lose a row.
+    try {
+      Exec("ROLLBACK");
+    } catch (...) {
+    }
+  }
+}
+
+void Session::EndRequest() {
+  sharesReads_ = false;
+  if (sql_) EndReads();
+}
+
 void Session::Begin(bool readOnly) {
+  EndReads();
   if (!readOnly)
     for (Prepared* p : leased_) p->Detach();
   Exec(engine_->Begin(readOnly));
@@ -235,7 +265,7 @@ long long* Session::KnownHighest(const schema::TableFacts& table, const std::str
 }
 
 long long* Session::NoteHighest(const schema::TableFacts& table, const std::string& scope, long long highest) {
-  if (txn_ == Txn::None) return nullptr;
+  if (!Writing()) return nullptr;
   long long& known = highest_[&table][scope];
   known = highest;
   return &known;
@@ -266,6 +296,7 @@ void Session::Close() {
       failure = e;
     }
   }
+  EndReads();
   if (txn_ != Txn::None) {
     try {
       Finish(txn_ == Txn::Caller ? "ROLLBACK" : "COMMIT", kSource);
@@ -277,6 +308,7 @@ void Session::Close() {
   idle_.clear();
   leased_.clear();
   prepared_.clear();
+  engine_->Release();
   shapes_.clear();
   highest_.clear();
   locked_.clear();

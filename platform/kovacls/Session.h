@@ -15,6 +15,18 @@
 // that the engine has abandoned by itself (PostgreSQL does so after any
 // failed statement) is rolled back and reported, never committed as if it
 // were whole; each write therefore runs inside a savepoint there (Atomic).
+//
+// Reads.  Outside a transaction every statement is a transaction of its own,
+// and on SQLite each one locks the file, looks for a hot journal and reads
+// the header again.  While a request runs (StartRequest .. EndRequest) the
+// reads of a SQLite connection therefore share one read transaction: a
+// statement that follows one already done in the request opens it (the
+// first runs on its own, as a request of one statement is cheapest so, and
+// statements read inside one another share the engine's own), and it ends
+// at the end of the request, before any write (which starts its own writing
+// transaction) and before the caller's transaction begins: a writer on
+// another connection waits for a reader at most one request, and an idle
+// caller holds no lock.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +93,14 @@ class Session : public std::enable_shared_from_this<Session> {
   void Give(Prepared* prepared);  // a lease ends
   // Runs a statement without parameters or results.
   void Exec(std::string_view text);
+
+  // A request starts: its reads may share one read transaction (see Reads
+  // above); EndRequest ends that transaction and lets go of the file.
+  void StartRequest() {
+    sharesReads_ = engine_->SharesReads();
+    doneInRequest_ = 0;
+  }
+  void EndRequest();
 
   // The caller's transaction.
   void BeginExplicit(std::string_view source);
@@ -150,7 +170,13 @@ class Session : public std::enable_shared_from_this<Session> {
   void Close();
 
  private:
-  enum class Txn { None, Request, Caller };
+  // Read: the read transaction that a request's reads share; it holds no
+  // writes.
+  enum class Txn { None, Request, Caller, Read };
+  bool Writing() const { return txn_ == Txn::Request || txn_ == Txn::Caller; }
+  // Ends the read transaction, if one is open; selections still being read
+  // keep their rows (Prepared::Detach).
+  void EndReads();
   void Finish(std::string_view sql, std::string_view source);
   // Starts a transaction; selections still being read let go of the file
   // first (Prepared::Detach), so that the writer waits its turn.
@@ -161,6 +187,8 @@ class Session : public std::enable_shared_from_this<Session> {
   bool readOnly_;
 
   Txn txn_ = Txn::None;
+  bool sharesReads_ = false;  // StartRequest .. EndRequest, on an engine that gains by it
+  int doneInRequest_ = 0;     // statements given back since StartRequest
   std::uint64_t txnId_ = 0;
   std::weak_ptr<WriteShare> share_;
   std::optional<values::ComError> failedCommit_;

@@ -1,5 +1,6 @@
 // The SQLite engine: a notice database is one file.
 #include <filesystem>
+#include <unordered_map>
 
 // SOCI includes sqlite3.h inside its namespace sqlite_api; the API is reached
 // through that namespace, and sqlite3.h is not included again here.
@@ -140,6 +141,27 @@ class SqlitePrepared : public Prepared {
 
 class SqliteEngine : public Engine {
  public:
+  ~SqliteEngine() override { Release(); }
+  // The few statements without parameters (BEGIN, COMMIT, SAVEPOINT ...)
+  // are prepared once each: every request begins and ends a transaction.
+  void Exec(soci::session& sql, std::string_view text) override {
+    auto [it, added] = exec_.try_emplace(std::string(text), nullptr);
+    sqlite3* db = Handle(sql);
+    if (added &&
+        sqlite_api::sqlite3_prepare_v2(db, it->first.c_str(), static_cast<int>(it->first.size()), &it->second,
+                                       nullptr) != SQLITE_OK) {
+      SqliteError e(db);
+      exec_.erase(it);
+      throw e;
+    }
+    const int rc = sqlite_api::sqlite3_step(it->second);
+    sqlite_api::sqlite3_reset(it->second);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw SqliteError(db);
+  }
+  void Release() override {
+    for (auto& [text, stmt] : exec_) sqlite_api::sqlite3_finalize(stmt);
+    exec_.clear();
+  }
   schema::Engine Kind() const override { return schema::Engine::SQLite; }
   SlotType RowIdType() const override { return SlotType::Int64; }
   std::string_view RowIdColumn() const override { return "rowid"; }
@@ -149,6 +171,7 @@ class SqliteEngine : public Engine {
   // IMMEDIATE takes the write lock at once: the numbers a writer takes
   // cannot be taken by another connection before it commits.
   std::string_view Begin(bool readOnly) const override { return readOnly ? "BEGIN" : "BEGIN IMMEDIATE"; }
+  bool SharesReads() const override { return true; }
   bool FailureAbortsTransaction() const override { return false; }
   std::string_view NumberingLock() const override { return ""; }
   bool TransactionLost(soci::session& sql) override { return sqlite_api::sqlite3_get_autocommit(Handle(sql)) != 0; }
@@ -156,6 +179,9 @@ class SqliteEngine : public Engine {
                                     std::span<const SlotType> results) override {
     return std::make_unique<SqlitePrepared>(Handle(sql), text, params, results);
   }
+
+ private:
+  std::unordered_map<std::string, sqlite3_stmt*> exec_;
 };
 
 }  // namespace
@@ -181,6 +207,21 @@ std::unique_ptr<soci::session> ConnectSqlite(const std::string& path, bool readO
   std::string conn = "db=\"" + full.string() + "\" timeout=" + std::to_string(kBusySeconds);
   if (readOnly) conn += " readonly=1";
   auto sql = std::make_unique<soci::session>(*soci::factory_sqlite3(), conn);
+  // The session's handle is opened again without SQLite's mutex: a
+  // connection is used by one thread only, and the mutex alone costs every
+  // call into SQLite, a seventh of the time of reading rows.
+  sqlite3*& handle = static_cast<soci::sqlite3_session_backend*>(sql->get_backend())->conn_;
+  sqlite3* own = nullptr;
+  const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0) |
+                    SQLITE_OPEN_NOMUTEX;
+  if (sqlite_api::sqlite3_open_v2(full.c_str(), &own, flags, nullptr) != SQLITE_OK) {
+    const std::string why = own ? sqlite_api::sqlite3_errmsg(own) : "out of memory";
+    sqlite_api::sqlite3_close(own);
+    throw soci::soci_error("Cannot establish connection to the database. " + why);
+  }
+  sqlite_api::sqlite3_busy_timeout(own, kBusySeconds * 1000);
+  sqlite_api::sqlite3_close(handle);
+  handle = own;
   // Reading the schema makes a file that is no SQLite database fail here, at
   // the open, rather than at the first table's use.
   int tables = 0;

@@ -23,7 +23,7 @@ namespace kovacls::detail {
 class Session;
 
 // A prepared statement with its bind buffers.  Each engine prepares its own
-// (Engine::Prepare); PrepareSoci is SOCI's statement, usable on any engine.
+// (Engine::Prepare) on the engine's own client library.
 class Prepared {
  public:
   Prepared(std::string text, std::span<const SlotType> params, std::span<const SlotType> results);
@@ -58,9 +58,6 @@ class Prepared {
  private:
   std::string text_;
 };
-
-std::unique_ptr<Prepared> PrepareSoci(soci::session& sql, const std::string& text, std::span<const SlotType> params,
-                                      std::span<const SlotType> results);
 
 class Lease {
  public:

@@ -53,6 +53,10 @@ Variant RowObject::Get(std::string_view column) const {
   return Load(shape_->ColumnAt(i), cells_[i], scratch_, kWhere, shape_->Facts());
 }
 
+Variant RowObject::GetAt(int column) const {
+  return Load(shape_->ColumnAt(column), cells_[column], scratch_, "KOVACLS.RowObject::Get", shape_->Facts());
+}
+
 void RowObject::Put(std::string_view column, const Variant& value) {
   constexpr const char* kWhere = "KOVACLS.RowObject::Put";
   const int i = Column(column, kWhere);

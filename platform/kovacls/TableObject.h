@@ -97,6 +97,10 @@ enum class Compare { Equal, AtMost, AtLeast, OneOf, NoneOf };
 class RowObject {
  public:
   values::Variant Get(std::string_view column) const;
+  // The column at its place in the table's facts (TableFacts::columns), as
+  // Get gives it: for a caller that walks the columns of a row.
+  // REQUIRES: 0 <= column < the number of the table's columns.
+  values::Variant GetAt(int column) const;
   void Put(std::string_view column, const values::Variant& value);
 
  private:

@@ -1,5 +1,8 @@
 #include "kovacls/Text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace kovacls {
 
 std::string_view TrimRight(std::string_view text) {
@@ -31,9 +34,16 @@ TextShape ShapeOf(std::string_view text) {
 }
 
 bool IsAscii(std::string_view text) {
-  unsigned char any = 0;  // one pass without branches, which compilers vectorise
-  for (char ch : text) any |= static_cast<unsigned char>(ch);
-  return (any & 0x80) == 0;
+  // Eight bytes at a time: every text of every row read passes here.
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    any |= word;
+  }
+  for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
+  return (any & 0x8080808080808080ULL) == 0;
 }
 
 std::string Latin1ToUtf8(std::string_view latin1) {

@@ -37,9 +37,16 @@ void Transaction::CommitTrans() { Selected(kSource).Session(kSource)->CommitExpl
 
 void Transaction::Rollback() { Selected(kSource).Session(kSource)->RollbackExplicit(kSource); }
 
+void Transaction::StartRequest() {
+  if (database_ && database_->IsOpen()) database_->Session(kSource)->StartRequest();
+}
+
 void Transaction::EndRequest() {
   // A connection closed meanwhile has reported its own failure at its close.
-  if (database_ && database_->IsOpen()) database_->Session(kSource)->Check(kSource);
+  if (!database_ || !database_->IsOpen()) return;
+  std::shared_ptr<detail::Session> session = database_->Session(kSource);
+  session->EndRequest();
+  session->Check(kSource);
 }
 
 }  // namespace kovacls

@@ -11,10 +11,12 @@
 // for the reading and the whole-notice requests); the component's
 // transactions do not depend on it.
 //
-// EndRequest is called by a request that wrote once it has released its
-// table objects: the last of them committed the request transaction, and a
-// commit that failed is raised here, as that request's own failure, rather
-// than by the next call on the connection.
+// StartRequest and EndRequest frame one request on the selected database:
+// between them its reads may share one read transaction (Session.h), which
+// EndRequest ends.  A request that wrote calls EndRequest once it has
+// released its table objects: the last of them committed the request
+// transaction, and a commit that failed is raised here, as that request's
+// own failure, rather than by the next call on the connection.
 #pragma once
 
 #include <memory>
@@ -37,6 +39,7 @@ class Transaction {
   void BeginTrans();
   void CommitTrans();
   void Rollback();
+  void StartRequest();
   void EndRequest();
 
  private:

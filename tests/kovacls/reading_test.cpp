@@ -71,23 +71,41 @@ class Reading : public ::testing::TestWithParam<schema::Engine> {
     return fetched() - before;
   }
 
+  // libpq's trace of the component's connection, kept in memory while the
+  // object lives: how many messages of a kind the connection took in.
+  class PgTrace {
+   public:
+    explicit PgTrace(PGconn* conn) : conn_(conn), file_(open_memstream(&text_, &size_)) {
+      PQtrace(conn_, file_);
+      PQsetTraceFlags(conn_, PQTRACE_SUPPRESS_TIMESTAMPS);
+    }
+    ~PgTrace() {
+      PQuntrace(conn_);
+      std::fclose(file_);
+      std::free(text_);
+    }
+    long long Count(const char* message) {
+      std::fflush(file_);
+      long long n = 0;
+      for (const char* at = text_; at && (at = std::strstr(at, message)) != nullptr; ++at) ++n;
+      return n;
+    }
+
+   private:
+    PGconn* conn_;
+    char* text_ = nullptr;
+    std::size_t size_ = 0;
+    FILE* file_;
+  };
+  PGconn* ComponentConn() { return static_cast<soci::postgresql_session_backend*>(Component().get_backend())->conn_; }
+
   // The rows that reached the component while `body` ran: SQLite's rows
   // produced, PostgreSQL's DataRow messages in libpq's trace.
   long long RowsReceived(const std::function<void()>& body) {
     if (GetParam() == schema::Engine::SQLite) return RowsRead("", body);
-    PGconn* conn = static_cast<soci::postgresql_session_backend*>(Component().get_backend())->conn_;
-    char* text = nullptr;
-    std::size_t size = 0;
-    FILE* trace = open_memstream(&text, &size);
-    PQtrace(conn, trace);
-    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+    PgTrace trace(ComponentConn());
     body();
-    PQuntrace(conn);
-    std::fclose(trace);
-    long long rows = 0;
-    for (const char* at = text; (at = std::strstr(at, "\tDataRow\t")) != nullptr; ++at) ++rows;
-    std::free(text);
-    return rows;
+    return trace.Count("\tDataRow\t");
   }
 
   std::shared_ptr<kovacls::Transaction> transaction_ = kovacls::Transaction::Instance();
@@ -263,13 +281,8 @@ TEST_P(Reading, RowsAddedTogetherAreStoredInOrderUpToOneThatFails) {
 // ReadyForQuery, counted in libpq's trace of the component's connection.
 TEST_P(Reading, AStoreOfManyRowsCostsAsManyRoundTripsAsAStoreOfFew) {
   if (GetParam() != schema::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no server to go to";
-  PGconn* conn = static_cast<soci::postgresql_session_backend*>(Component().get_backend())->conn_;
   auto roundTrips = [&](int ntc, int rows) {
-    char* text = nullptr;
-    std::size_t size = 0;
-    FILE* trace = open_memstream(&text, &size);
-    PQtrace(conn, trace);
-    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+    PgTrace trace(ComponentConn());
     {
       TableObject t(schema::kHistory);
       t.DeferRows();
@@ -281,12 +294,7 @@ TEST_P(Reading, AStoreOfManyRowsCostsAsManyRoundTripsAsAStoreOfFew) {
       }
       t.SendRows();
     }  // the request transaction commits here
-    PQuntrace(conn);
-    std::fclose(trace);
-    int count = 0;
-    for (const char* at = text; (at = std::strstr(at, "\tReadyForQuery")) != nullptr; ++at) ++count;
-    std::free(text);
-    return count;
+    return trace.Count("\tReadyForQuery");
   };
   roundTrips(1, 3);  // the statements are prepared on the server once
   const int few = roundTrips(2, 10);
@@ -296,6 +304,41 @@ TEST_P(Reading, AStoreOfManyRowsCostsAsManyRoundTripsAsAStoreOfFew) {
   EXPECT_LE(few, 7);
   EXPECT_EQ(kovatest::RowsAsText(notices_->Raw(), "SELECT ntc_id, COUNT(*) FROM history GROUP BY ntc_id ORDER BY 1"),
             (std::vector<std::string>{"1 3", "2 10", "3 400"}));
+}
+
+// On PostgreSQL a selection streams: its first row is handed out when the
+// server's first row has been received, not the whole result, counted in
+// libpq's trace of the component's connection (the DataRow messages taken
+// in).  The rest comes as it is read, also when another selection is read
+// beside it on the same connection.
+TEST_P(Reading, APostgreSQLSelectionHandsOutItsFirstRowBeforeTheRestIsReceived) {
+  if (GetParam() != schema::Engine::PostgreSQL) GTEST_SKIP() << "SQLite reads its file row by row anyway";
+  notices_->Raw() << "INSERT INTO notice (ntc_id) SELECT generate_series(1, 2000)";
+  notices_->Raw() << "INSERT INTO history (ntc_id, seq_no) SELECT 7, generate_series(1, 500)";
+  PgTrace trace(ComponentConn());
+  auto received = [&] { return trace.Count("\tDataRow\t"); };
+  {
+    TableObject notices(schema::kNotice), history(schema::kHistory);
+    notices.Open({Variant::Null()});
+    ASSERT_FALSE(notices.IsEOF());
+    EXPECT_EQ(notices.GetCurrentRow()->Get("ntc_id").ToI4(), 1);
+    EXPECT_LE(received(), 1);
+    // A second selection beside it: the first one's rows stay in order.
+    history.Open({Variant::I4(7), Variant::Null()});
+    int n = 1, seq = 0;
+    for (; !history.IsEOF(); history.Move("NEXT")) {
+      EXPECT_EQ(history.GetCurrentRow()->Get("seq_no").ToI4(), ++seq);
+      if (n < 2000) {
+        notices.Move("NEXT");
+        EXPECT_EQ(notices.GetCurrentRow()->Get("ntc_id").ToI4(), ++n);
+      }
+    }
+    EXPECT_EQ(seq, 500);
+    for (notices.Move("NEXT"); !notices.IsEOF(); notices.Move("NEXT"))
+      EXPECT_EQ(notices.GetCurrentRow()->Get("ntc_id").ToI4(), ++n);
+    EXPECT_EQ(n, 2000);
+    EXPECT_EQ(received(), 2500);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Reading, ::testing::Values(schema::Engine::SQLite, schema::Engine::PostgreSQL),

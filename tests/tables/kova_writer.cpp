@@ -2,12 +2,19 @@
 // separate programs do: through libkova.so alone.
 //
 //   kova_writer DSN NOTICE ROUNDS
+//   kova_writer DSN NOTICE ROUNDS read
 //
 // Each round stores three history rows of notice NOTICE, changes the text of
 // the first of them, stores a new notice (its id numbered) and two groups of
 // NOTICE (their grp_id numbered).  Every number handed back is printed, one
 // per line ("H seq_no", "N ntc_id", "G grp_id"); the first failure is printed
 // on standard error and ends the program with status 1.
+//
+// With "read" it is a reader beside them instead, as a batch offload reads:
+// each round retrieves the notice, its history rows and its groups (the
+// group ids, through the index view), request after request.  A writer's rows come whole (three history rows, two groups
+// a store), never fewer than the reader saw before; the last counts are
+// printed ("h rows" for history, "g rows" for groups).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -39,17 +46,44 @@ void Fill(const std::string& table, int row, const Row& values) {
   if (const int32_t rc = c.Put(table, row, values); rc != 0) Fail("filling " + table, rc);
 }
 
+// The rows of `table` that belong to the notice (through its index view when
+// `via` names one).
+int Retrieved(const std::string& table, int notice, const char* via = " ") {
+  Fill(table, 1, {{"ntc_id", Value::I(notice)}});
+  c.Retrieve(id, table, via);
+  Request(table + " retrieval");
+  return c.RawRows();
+}
+
+int Read(int notice, int rounds) {
+  int history = 0, groups = 0;
+  for (int round = 0; round < rounds; ++round) {
+    if (Retrieved("notice", notice) != 1) Fail("the notice retrieval found no notice, and it", -1);
+    const int h = Retrieved("history", notice), g = Retrieved("grp", notice, "I");
+    if (h % 3 != 0 || h < history || g % 2 != 0 || g < groups)
+      Fail("reading whole stores (" + std::to_string(h) + " history rows, " + std::to_string(g) +
+               " groups after " + std::to_string(history) + ", " + std::to_string(groups) + ")",
+           -1);
+    history = h, groups = g;
+  }
+  std::printf("h %d\ng %d\n", history, groups);
+  c.Close(id);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: kova_writer DSN NOTICE ROUNDS\n");
+  const bool reader = argc == 5 && std::string(argv[4]) == "read";
+  if (argc != 4 && !reader) {
+    std::fprintf(stderr, "usage: kova_writer DSN NOTICE ROUNDS [read]\n");
     return 2;
   }
   const int notice = std::atoi(argv[2]);
   const int rounds = std::atoi(argv[3]);
   id = c.Open(argv[1], true);
   if (id <= 0) Fail("open", id);
+  if (reader) return Read(notice, rounds);
   for (int round = 0; round < rounds; ++round) {
     for (int i = 1; i <= 3; ++i)
       Fill("history", i, {{"ntc_id", Value::I(notice)}, {"seq_no", Value::N()}, {"hist_text", Value::T("event")}});
