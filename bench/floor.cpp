@@ -4,7 +4,8 @@
 // (SELECT every column WHERE ntc_id = ?), and one per table below a group for
 // each of the notice's groups (WHERE grp_id = ?), reads every value of every
 // row, and at the end writes the bytes of a given file, as the program being
-// measured wrote them.
+// measured wrote them.  On SQLite the reads share one read transaction, so
+// that the file is locked and checked once for the run, not once a statement.
 //
 //   bench_floor DATABASE IDS BYTES OUT
 //
@@ -34,6 +35,9 @@ class Engine {
   virtual int Prepare(const std::string& t, const std::string& c) = 0;
   // Runs selection `s` for `key`; the first column of every row when asked.
   virtual long long Run(int s, int key, std::vector<int>* firsts) = 0;
+  // Around the run's reads.
+  virtual void BeginReads() {}
+  virtual void EndReads() {}
 };
 
 class Sqlite : public Engine {
@@ -58,6 +62,8 @@ class Sqlite : public Engine {
     sqlite3_finalize(s);
     return out;
   }
+  void BeginReads() override { Exec("BEGIN"); }
+  void EndReads() override { Exec("COMMIT"); }
   int Prepare(const std::string& t, const std::string& c) override {
     statements_.push_back(Make("SELECT * FROM \"" + t + "\" WHERE \"" + c + "\" = ?"));
     return static_cast<int>(statements_.size() - 1);
@@ -79,6 +85,9 @@ class Sqlite : public Engine {
   }
 
  private:
+  void Exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+  }
   sqlite3_stmt* Make(const std::string& sql) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
@@ -161,6 +170,7 @@ int main(int argc, char** argv) {
 
     std::ifstream ids(argv[2]);
     long long bytes = 0;
+    db->BeginReads();
     for (int notice; ids >> notice;) {
       for (int s : byNotice) bytes += db->Run(s, notice, nullptr);
       std::vector<int> grp;
@@ -169,6 +179,7 @@ int main(int argc, char** argv) {
       for (int g : grp)
         for (int s : byGroup) bytes += db->Run(s, g, nullptr);
     }
+    db->EndReads();
     std::ifstream in(argv[3], std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
