@@ -24,6 +24,7 @@
 #include "batchrt/Layout.h"
 #include "batchrt/Numeric.h"
 #include "batchrt/RecordFile.h"
+#include "bridge/Bridge.h"
 #include "bridge/RequestRecord.h"
 #include "offload/NoticeRecordFile.h"
 #include "offload/OffloadParameters.h"
@@ -233,7 +234,13 @@ class Extractor {
       const std::string_view id = FieldText(block_, entry_.transId);
       Display({" ** I * ", Digits6(index + 1), " ** QX-TRANS-ID (I) ** ", id});
       if (id == kEndOfList) break;
+      // A notice is read in one library transaction: its rows come from one
+      // state of the database, and a SQLite file is locked and checked once
+      // for the notice, not once a statement; a writer waits one notice at
+      // most.  Without one the reads go on, each on its own.
+      const bool unit = CallUnit(bridge::kUnitBegin);
       ExtractNotice();
+      if (unit && !CallUnit(bridge::kUnitCommit)) CallUnit(bridge::kUnitRollBack);
     }
     WriteOffloadTotals();
     out_.Close();
@@ -259,6 +266,11 @@ class Extractor {
   void CountFailure(const Step& step) { CountFailure(step.keyed, step.notServed); }
 
   void CallBridge() { batchrt::Call("QXRBKOVA", {std::span<char>(record_)}); }
+  bool CallUnit(char action) {
+    const std::int32_t result =
+        batchrt::Call(bridge::kWriteUnitProgram, {std::span<char>(record_), std::span<char>(&action, 1)});
+    return result == 0 && bridge::HandedOut(record_);
+  }
 
   // The common request for the next row of the entity already set.
   void RequestNextRow() {

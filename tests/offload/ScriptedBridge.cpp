@@ -19,6 +19,12 @@ std::string Display(std::initializer_list<std::pair<std::size_t, std::string_vie
 
 void ScriptedBridge::Register() {
   batchrt::RegisterProgram("QXRBKOVA", [this](batchrt::Parameters p) { return Answer(p); });
+  // The read unit around each notice: always granted.
+  batchrt::RegisterProgram("QXRBKTRN", [](batchrt::Parameters p) {
+    MoveText(p[0], request::kReturnCodeShown, "0000");
+    MoveText(p[0], request::kStatus, "  ");
+    return 0;
+  });
 }
 
 void ScriptedBridge::HandOut(std::span<char> record, const Row& row) {

@@ -438,6 +438,43 @@ TEST_P(OffloadExecutable, KilledRunsLeaveTheirOutputWholeOrAbsent) {
   EXPECT_FALSE(std::filesystem::exists(File("OFLDRECX")));
 }
 
+// An offload of 250 notices with a writer storing beside it the whole time:
+// every store goes through (a notice is read in one transaction, so a writer
+// waits one notice at most), and every notice listed again is offloaded as
+// it was the first time.
+TEST_P(OffloadExecutable, AWriterBesideTheOffloadStoresWhileEachNoticeIsReadWhole) {
+  soci::session& sql = db_->Raw();
+  if (GetParam() == Engine::SQLite) sql << "PRAGMA busy_timeout = 30000";  // as every writer of the system waits
+  const char* notices[] = {"100001", "100002", "200001"};
+  std::string parameters = "KOVATEST\n";
+  for (int i = 0; i < 250; ++i) parameters += std::string(notices[i % 3]) + "\n";
+  WriteBytes(File("OFLPARAM"), parameters);
+  const pid_t offload = StartProgram("QXRPCOFL");
+  int stores = 0, status = 0;
+  while (::waitpid(offload, &status, WNOHANG) == 0) {
+    const int id = 800000 + stores;
+    sql << "INSERT INTO notice (ntc_id) VALUES (:id)", soci::use(id);
+    ++stores;
+    ::usleep(2000);  // a writer that also does other work, not one that never lets go
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(File("QXRPCOFL.out"));
+  EXPECT_TRUE(std::filesystem::exists(File("OFLDFLAG")));
+  EXPECT_GT(stores, 0);
+  int stored = 0;
+  sql << "SELECT COUNT(*) FROM notice WHERE ntc_id >= 800000", soci::into(stored);
+  EXPECT_EQ(stored, stores);
+
+  const std::vector<std::string> records = Records();
+  std::vector<std::vector<std::string>> offloaded;
+  for (const std::string& r : records) {
+    if (r.starts_with("0101")) offloaded.emplace_back();
+    ASSERT_FALSE(offloaded.empty());
+    offloaded.back().push_back(r);
+  }
+  ASSERT_EQ(offloaded.size(), 250u);
+  for (std::size_t i = 3; i < offloaded.size(); ++i) EXPECT_EQ(offloaded[i], offloaded[i % 3]) << "entry " << i + 1;
+}
+
 TEST_P(OffloadExecutable, OffloadConvertAndVerifyFindNoErrors) {
   // The geostationary notice comes last: its pfd record ("0106") ends the
   // verification run, as the first record code outside the dispatch list does.
