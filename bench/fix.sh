@@ -4,8 +4,8 @@
 # sample notices, copied with every row below them).  Prints the time per
 # notice and the run's largest resident memory at each size; the aim is
 # flat: no repair grows faster than the rows it touches.  Against its floor:
-# the same statements (recorded from a second Fix of the same file by
-# libfix_trace, parameters bound in place) replayed by the sqlite3 shell in
+# the same statements (recorded from a second Fix of the same file by the
+# tests' statement log, parameters bound in place) replayed by the sqlite3 shell in
 # one transaction, which must leave the same database.
 #   bench/fix.sh [SIZES...]        default: 1000 10000 (notices, rounded down
 #                                  to whole copies of the three sample notices)
@@ -29,8 +29,8 @@ sqlite3 -bail "$reference" "CREATE TABLE rf_ant_type AS SELECT * FROM ant_type W
   CREATE TABLE rf_ant_type_convert_rtoe (pattern_id SMALLINT, pattern_id_e SMALLINT);"
 mkdir -p "$work/windows" "$work/home/mvtfixv7"
 
-trace=$(ls "$build"/bin/libfix_trace.so "$build"/bench/libfix_trace.so 2>/dev/null | head -n 1 || true)
-[ -n "$trace" ] || { echo "no libfix_trace.so in $build: build the benchmarks" >&2; exit 1; }
+trace=$build/bin/libstatement_log.so
+[ -f "$trace" ] || { echo "no libstatement_log.so in $build: build the tests" >&2; exit 1; }
 
 printf '%8s %10s %14s %12s %10s %7s\n' notices seconds "ms per notice" "max RSS MB" "replay s" ratio
 for size in "${sizes[@]}"; do
@@ -54,7 +54,7 @@ for size in "${sizes[@]}"; do
   cp "$work/before.db" "$traced"
   cp "$work/before.db" "$replayed"
   printf '[MVTFIXV7]\nCurDatabase=%s\n[GLOBAL]\nAstroBase=%s\n' "$traced" "$reference" > "$work/windows/QM_SOFT.ini"
-  QM_FIX_TRACE=$work/statements.sql QM_FIX_TRACE_DB=$traced LD_PRELOAD=$trace \
+  QM_STATEMENT_LOG=$work/statements.sql QM_STATEMENT_LOG_DB=$traced QM_STATEMENT_LOG_FORM=sql LD_PRELOAD=$trace \
     QM_SOFT_WINDIR=$work/windows QM_SOFT_HOME=$work/home "$build/bin/MVTFixV7" auto 2> "$work/stderr" ||
     { echo "the recorded Fix of $n notices failed:" >&2; tail "$work/stderr" >&2; exit 1; }
   { echo "BEGIN;"; cat "$work/statements.sql"; echo "COMMIT;"; } > "$work/replay.sql"

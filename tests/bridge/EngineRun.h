@@ -16,6 +16,11 @@
 
 namespace bridgetest {
 
+// The names every test of a run on the sample database uses.
+namespace request = bridge::request;
+using batchrt::Field;
+using schema::Engine;
+
 class EngineRun : public ::testing::TestWithParam<schema::Engine> {
  protected:
   void SetUp() override;

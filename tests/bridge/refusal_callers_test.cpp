@@ -17,9 +17,6 @@
 namespace bridgetest {
 namespace {
 
-namespace request = bridge::request;
-using schema::Engine;
-
 // Above this many refusals a caller that goes on asking is stopped here
 // ("0307"), so that the test ends either way.
 constexpr int kMostRefusals = 20;

@@ -14,12 +14,6 @@
 namespace bridgetest {
 namespace {
 
-namespace request = bridge::request;
-using batchrt::Field;
-using schema::Engine;
-
-const Field kTransactionRecord{"transaction record", 26, 236};
-
 class RunConnection : public EngineRun {
  protected:
   // The connections open on the test's database: the server's backends of
@@ -109,8 +103,8 @@ TEST_P(RunConnection, AModifyWithANumberThatIsNotOneWritesNothing) {
     SCOPED_TRACE(c.field.name);
     Request m = tra;
     m.Set(request::kOperation, "M");
-    batchrt::MoveText(m.Bytes().subspan(kTransactionRecord.offset), c.field, c.value);
-    if (c.indicator.width != 0) batchrt::MoveText(m.Bytes().subspan(kTransactionRecord.offset), c.indicator, "V");
+    batchrt::MoveText(m.Bytes().subspan(request::kData.offset), c.field, c.value);
+    if (c.indicator.width != 0) batchrt::MoveText(m.Bytes().subspan(request::kData.offset), c.indicator, "V");
     EXPECT_EQ(Ask(m), "0000,CR");
     EXPECT_EQ(m.Get(request::kReturnCode).substr(0, 8), "00000000");
     EXPECT_EQ(Notice(100001), stored);

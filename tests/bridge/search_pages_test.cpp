@@ -14,12 +14,6 @@
 namespace bridgetest {
 namespace {
 
-namespace request = bridge::request;
-using batchrt::Field;
-using schema::Engine;
-
-const Field kDataArea{"data area", 26, 816};
-
 class SearchPages : public EngineRun {
  protected:
   // A geostationary station of its own notice at `longitude`.
@@ -67,7 +61,7 @@ TEST_P(SearchPages, TheLongitudeSearchHandsOutEveryStationOnceAcrossItsPages) {
     }
     tx.commit();
   }
-  Request r = Connected("SST", "000100001", {{request::kQualifier, "L"}, {kDataArea, "18000"}});
+  Request r = Connected("SST", "000100001", {{request::kQualifier, "L"}, {request::kData, "18000"}});
   std::string end;
   const std::vector<std::string> seen = WalkAll(r, request::kSstNoticeId, end);
   EXPECT_EQ(end, "0307,Y ");
@@ -85,7 +79,7 @@ TEST_P(SearchPages, TheFrequencyWindowsFollowingPageKeepsTheOpeningTop) {
     for (int seq = 1; seq <= 205; ++seq) Assignment(sql, seq, seq <= 200 ? 3400.0 : 4000.0);
     tx.commit();
   }
-  Request w = Connected("SAS", "000100001", {{request::kQualifier, "T"}, {kDataArea, "SR00330000000"}});
+  Request w = Connected("SAS", "000100001", {{request::kQualifier, "T"}, {request::kData, "SR00330000000"}});
   std::string end;
   const std::vector<std::string> seen = WalkAll(w, {"seq_no", 26 + 23, 4}, end);
   EXPECT_EQ(end, "0307,Y ") << w.Get({"error", 26, 100});
@@ -101,11 +95,11 @@ TEST_P(SearchPages, CallModePRefusesOverItsSixtyPositionsOnly) {
   } cases[] = {{"SST", "L", "14000"}, {"SAS", "T", "SE01170000000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entity);
-    Request r = Connected(c.entity, "000100001", {{request::kQualifier, c.qualifier}, {kDataArea, c.opening}});
+    Request r = Connected(c.entity, "000100001", {{request::kQualifier, c.qualifier}, {request::kData, c.opening}});
     ASSERT_EQ(Ask(r, 'O'), "0000,  ");
     batchrt::MoveText(r.Bytes(), {"behind", 26 + 60, 756}, std::string(756, 'K'));
     EXPECT_EQ(Ask(r, 'P'), "0000,P ");
-    EXPECT_EQ(r.Get(kDataArea), "SEVI" + std::string(56, ' ') + std::string(756, 'K'));
+    EXPECT_EQ(r.Get(request::kData), "SEVI" + std::string(56, ' ') + std::string(756, 'K'));
   }
 }
 
@@ -121,7 +115,7 @@ TEST_P(SearchPages, ASearchValueThatIsNotANumberNamesNoRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opening);
-    Request r = Connected(c.entity, "000100001", {{request::kQualifier, c.qualifier}, {kDataArea, c.opening}});
+    Request r = Connected(c.entity, "000100001", {{request::kQualifier, c.qualifier}, {request::kData, c.opening}});
     EXPECT_EQ(Ask(r, 'O'), "0307,Y ");
     // Nothing is held to go on from.
     EXPECT_EQ(Ask(r, 'N'), "0000,CR");

@@ -10,10 +10,6 @@
 namespace bridgetest {
 namespace {
 
-namespace request = bridge::request;
-using batchrt::Field;
-using schema::Engine;
-
 const Field kData{"data", 26, 9};
 
 struct Walk {
