@@ -186,7 +186,10 @@ verify() {
 # ---- kvQuery retrieval (load_bench) ----
 retrieval() {
   local kind=$1 folder=$2 t kb
-  read -r t kb < <(TMPDIR=$folder timed "$disk/load-$kind" "$build/bin/load_bench" 41)
+  # PostgreSQL is measured once, with the disk pass.
+  local unset=()
+  [ "$kind" = disk ] || unset=(-u QM_TEST_PG)
+  read -r t kb < <(TMPDIR=$folder timed "$disk/load-$kind" env "${unset[@]}" "$build/bin/load_bench" 41)
   # "engine retrieve N library plain ratio": SQLite from this storage, and
   # PostgreSQL once.
   awk -v kind="$kind" -v rss="$kb" '$2 == "retrieve" && $3 <= 476 && ($1 == "SQLite" || kind == "disk") {

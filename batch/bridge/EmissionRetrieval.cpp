@@ -133,30 +133,19 @@ void RetrieveEarthEmissions(Retrieval& retrieval) { RetrieveEmissions(retrieval,
 void RetrieveSpaceCoordination(Retrieval& retrieval) { RetrieveCoordination(retrieval, kSco); }
 void RetrieveEarthCoordination(Retrieval& retrieval) { RetrieveCoordination(retrieval, kEco); }
 
-struct LastModulation : KeptState {
-  LastModulation() : KeptState(Kept::kForTheTransaction) {}
-  void Clear() override {
-    key.clear();
-    record.clear();
-  }
-  std::string key;  // empty: nothing kept
-  std::string record;
-};
-
 void RetrieveModulation(Retrieval& retrieval) {
-  static LastModulation last;
+  static HeldRow last;  // the record handed out last, by its key
   const std::string_view key = retrieval.Key(request::kSmcKey);
   if (IsSpaces(key)) return retrieval.Answer(kNothingFound);
-  if (!last.key.empty() && key == last.key) return retrieval.HandOut(last.record);
+  if (last.Holds(key)) return retrieval.HandOut(last.row);
   const std::int32_t group = retrieval.KeyValue(key.substr(0, 9));
   const std::int32_t emission = retrieval.KeyValue(key.substr(9, 4));
   retrieval.Ask(RowWriter(schema::kModChar).Int("grp_id", group).Int("seq_emiss", emission));
   if (retrieval.Status() != kRetrievalWell) return;
   if (retrieval.RowCount() == 0) return retrieval.Answer(kRowMissing);
   const std::span<const char> rows[] = {retrieval.AnswerRow(schema::kModChar, 1)};
-  last.record = BuildDisplay(kSmcRecord, rows);
-  last.key = key;
-  retrieval.HandOut(last.record);
+  last.Hold(std::string(key), BuildDisplay(kSmcRecord, rows));
+  retrieval.HandOut(last.row);
 }
 
 }  // namespace bridge

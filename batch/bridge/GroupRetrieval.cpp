@@ -112,9 +112,8 @@ bool BuildGroup(Retrieval& retrieval, const GroupEntity& entity, std::int32_t gr
     retrieval.Answer(kRowMissing);
     return false;
   }
-  const std::span<const char> answered = retrieval.AnswerRow(schema::kGrp, 1);
-  const std::vector<char> grp(answered.begin(), answered.end());
-  BuiltGroupRow().Hold(NineDigits(group), grp);
+  BuiltGroupRow().Hold(NineDigits(group), retrieval.AnswerRow(schema::kGrp, 1));
+  const std::string& grp = BuiltGroupRow().row;
   std::vector<std::vector<char>> srvCls, srvArea, gpub, fdgRef;
   if (!SubRows(retrieval, schema::kSrvCls, group, kSrvClsRows, srvCls) ||
       !SubRows(retrieval, schema::kSrvArea, group, kSrvAreaRows, srvArea) ||

@@ -23,9 +23,9 @@ std::string SignedDigits(std::int32_t code, int digits) {
 
 void ResolveLibrary() { batchrt::Resolve(kLibraryProgram); }
 
-std::int32_t CallLibrary(std::span<char> blk) {
+std::int32_t CallLibrary(std::span<char> blk, std::string_view entry) {
   SetBlockReturnCode(blk, 0);
-  return batchrt::Call(kQueryEntry, {blk});
+  return batchrt::Call(entry, {blk});
 }
 
 std::string LastFourDigits(std::int32_t code) { return SignedDigits(code, 4).substr(1); }

@@ -20,7 +20,7 @@ inline constexpr std::string_view kQueryEntry = "kvQuery";
 void ResolveLibrary();
 
 // Sets the block's return code to 0 and calls kvQuery with the block.
-std::int32_t CallLibrary(std::span<char> blk);
+std::int32_t CallLibrary(std::span<char> blk, std::string_view entry = kQueryEntry);
 
 // The last four digits of the code's absolute value ("0009" for -9).
 std::string LastFourDigits(std::int32_t code);

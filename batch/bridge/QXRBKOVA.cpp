@@ -309,8 +309,7 @@ std::int32_t QXRBKTRN(batchrt::Parameters parameters) {
   MoveText(record, request::kReturnCodeSet, "00000000");
   ResolveLibrary();
   std::span<char> blk(Door().block);
-  SetBlockReturnCode(blk, 0);
-  const std::int32_t result = batchrt::Call(entry, {blk});
+  const std::int32_t result = CallLibrary(blk, entry);
   SetReturnCode(record, LastFourDigits(result));
   if (result != 0) {
     SetStatus(record, kWriteLibraryError);

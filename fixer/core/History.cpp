@@ -77,7 +77,7 @@ std::string FixHistoryText(const std::string& patternErrorText, int hour, int mi
 
 // ---- cHISTORYset
 
-cHISTORYset::cHISTORYset(Module1& m) : m_(m), db_(m.MainConnection.Cn()) {}
+cHISTORYset::cHISTORYset(Module1& m) : db_(m.MainConnection.Cn()) {}
 
 void cHISTORYset::Init(const Value& ntcId, const Value& seqNo) {
   Sql condition(" where ntc_id = ");

@@ -75,7 +75,6 @@ class cHISTORYset {
   void LoadCurrentRow();
   Row& CurrentRow();
 
-  Module1& m_;
   repairs::RepairDb db_;
   bool open_ = false;
   std::vector<Row> rows_;

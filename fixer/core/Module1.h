@@ -70,6 +70,11 @@ struct Module1 {
     ++ReportedFailures;
     ShowRepairError(messages);
   }
+  // The same for a failure already taken.
+  void ReportRepairFailure(const values::ComError& error) {
+    ++ReportedFailures;
+    ShowRepairError(messages, error);
+  }
 };
 
 }  // namespace fixer

@@ -151,16 +151,15 @@ void RowLayout::SetNull(std::uint8_t* row, const BlockColumn& c) const {
 void RowLayout::Set(std::uint8_t* row, const BlockColumn& c, const Variant& v) const {
   if (v.IsNull()) return SetNull(row, c);
   std::uint8_t* p = row + c.offset;
-  // A value of the column's own type is taken as it is (the common case: a
+  // A text of the column's own type is taken as it is (the common case: a
   // row read from the store); any other is converted.
-  const values::VarType t = v.Type();
   switch (c.column->kind) {
-    case Kind::I32: PutU32(p, static_cast<std::uint32_t>(t == values::VarType::I4 ? v.AsI4() : v.ToI4())); break;
-    case Kind::I16: PutU16(p, static_cast<std::uint16_t>(t == values::VarType::I2 ? v.AsI2() : v.ToI2())); break;
-    case Kind::R32: PutU32(p, FloatBits(t == values::VarType::R4 ? v.AsR4() : v.ToR4())); break;
-    case Kind::R64: PutU64(p, DoubleBits(t == values::VarType::R8 ? v.AsR8() : v.ToR8())); break;
+    case Kind::I32: PutU32(p, static_cast<std::uint32_t>(v.ToI4())); break;
+    case Kind::I16: PutU16(p, static_cast<std::uint16_t>(v.ToI2())); break;
+    case Kind::R32: PutU32(p, FloatBits(v.ToR4())); break;
+    case Kind::R64: PutU64(p, DoubleBits(v.ToR8())); break;
     case Kind::Text:
-      if (t == values::VarType::Text)
+      if (v.Type() == values::VarType::Text)
         PutText(p, c.column->width, v.AsText());
       else
         PutText(p, c.column->width, v.ToText());

@@ -178,10 +178,6 @@ std::unique_ptr<std::uint8_t[]> BuildRowFrom(const RowLayout& layout, kovacls::T
   return row;
 }
 
-std::unique_ptr<std::uint8_t[]> TableClass::BuildRowBlock() {
-  return BuildRowFrom(layout_, Object(), Where("BuildRowBlock"));
-}
-
 void TableClass::GetAllRows(Block* block, int& count) {
   Guarded("GetAllRows", [&] {
     CExchangeCracker c;

@@ -105,8 +105,6 @@ class TableClass : public CTable {
   kovacls::TableObject& Object();
   // A new table object in place of the one held.
   void NewObject();
-  // A new buffer of row-size bytes holding the current row.
-  std::unique_ptr<std::uint8_t[]> BuildRowBlock();
 
   // "<className>::<operation>"
   std::string Where(std::string_view operation) const;

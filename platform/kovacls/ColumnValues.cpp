@@ -89,19 +89,19 @@ void Store(const Column& c, const Variant& v, Slot& out, std::string_view where,
       return;
     }
     case Kind::I32: {
-      const std::int32_t x = v.Type() == values::VarType::I4 ? v.AsI4() : v.ToI4();
+      const std::int32_t x = v.ToI4();
       return x == kNullI32 ? out.SetNull() : out.Set(static_cast<int>(x));
     }
     case Kind::I16: {
-      const std::int16_t x = v.Type() == values::VarType::I2 ? v.AsI2() : v.ToI2();
+      const std::int16_t x = v.ToI2();
       return x == kNullI16 ? out.SetNull() : out.Set(static_cast<int>(x));
     }
     case Kind::R32: {
-      const float x = v.Type() == values::VarType::R4 ? v.AsR4() : v.ToR4();
+      const float x = v.ToR4();
       return x == kNullR32 ? out.SetNull() : out.Set(static_cast<double>(x));
     }
     case Kind::R64: {
-      const double x = v.Type() == values::VarType::R8 ? v.AsR8() : v.ToR8();
+      const double x = v.ToR8();
       return x == kNullR64 ? out.SetNull() : out.Set(x);
     }
     case Kind::Text: {

@@ -56,7 +56,7 @@ Lease Session::Statement(const std::string& text, std::span<const SlotType> para
   OpenLazySavepoint();
   if (sharesReads_ && txn_ == Txn::None && doneInRequest_ > 0) {
     try {
-      Exec(engine_->Begin(true));
+      Begin(true);
     } catch (const std::exception& e) {
       RaiseDatabase(kSource, "Beginning a transaction failed", e);
     }

@@ -47,11 +47,7 @@ int RowObject::Column(std::string_view name, const char* source) const {
   return hint_ = i;
 }
 
-Variant RowObject::Get(std::string_view column) const {
-  constexpr const char* kWhere = "KOVACLS.RowObject::Get";
-  const int i = Column(column, kWhere);
-  return Load(shape_->ColumnAt(i), cells_[i], scratch_, kWhere, shape_->Facts());
-}
+Variant RowObject::Get(std::string_view column) const { return GetAt(Column(column, "KOVACLS.RowObject::Get")); }
 
 Variant RowObject::GetAt(int column) const {
   return Load(shape_->ColumnAt(column), cells_[column], scratch_, "KOVACLS.RowObject::Get", shape_->Facts());

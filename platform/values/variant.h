@@ -55,12 +55,13 @@ class Variant {
   const std::string& AsText() const { return text_; }
 
   // Converted values; throw ComError (kTypeMismatch, kOverflow) as the
-  // platform's conversion would fail.
+  // platform's conversion would fail.  A value of the asked type is taken as
+  // it is, without a copy.
   Variant ChangeType(VarType to) const;
-  std::int32_t ToI4() const { return ChangeType(VarType::I4).i4_; }
-  std::int16_t ToI2() const { return ChangeType(VarType::I2).i2_; }
-  float ToR4() const { return ChangeType(VarType::R4).r4_; }
-  double ToR8() const { return ChangeType(VarType::R8).r8_; }
+  std::int32_t ToI4() const { return type_ == VarType::I4 ? i4_ : ChangeType(VarType::I4).i4_; }
+  std::int16_t ToI2() const { return type_ == VarType::I2 ? i2_ : ChangeType(VarType::I2).i2_; }
+  float ToR4() const { return type_ == VarType::R4 ? r4_ : ChangeType(VarType::R4).r4_; }
+  double ToR8() const { return type_ == VarType::R8 ? r8_ : ChangeType(VarType::R8).r8_; }
   double ToDate() const { return ChangeType(VarType::Date).r8_; }
   std::string ToText() const { return ChangeType(VarType::Text).text_; }
 

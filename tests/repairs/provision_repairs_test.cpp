@@ -112,6 +112,14 @@ const RepairCase kCases[] = {
       "(20, 1, 'AR11/C'), (30, 1, 'AR14/C')"},
      0,
      {{"select grp_id, pub_ref from gpub order by grp_id, seq_no", {"10 AR11/A", "20 AR11/C", "30 AR14/C"}}}},
+    // A notice numbered 0 restricts its deletes to its own groups like any other.
+    {"NonCoordinationSpecialSectionsOfANoticeNumberedZero",
+     26,
+     {"insert into notice (ntc_id, ntf_rsn) values (0, 'C'), (2, 'N')",
+      "insert into grp (grp_id, ntc_id) values (10, 0), (20, 2)",
+      "insert into gpub (grp_id, seq_no, pub_ref) values (10, 1, 'AR11/C'), (20, 1, 'AR11/C')"},
+     0,
+     {{"select grp_id, pub_ref from gpub order by grp_id, seq_no", {"20 AR11/C"}}}},
     {"AdvancePublicationGroupProvisionByDateOfReceipt",
      28,
      {"insert into notice (ntc_id, ntf_rsn, d_rcv) values (1, 'A', '2001-03-15'), (2, 'A', '2002-01-02'), "

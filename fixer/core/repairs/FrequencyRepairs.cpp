@@ -141,8 +141,7 @@ void ShowFreqMinMaxError(RepairRun& run, std::string_view what) {
     run.state.messages.Show("Error building Freq Min Max for " + std::string(what) + " " + std::to_string(e.Error()) +
                                 " " + e.Description(),
                             "", Icon::None);
-  ++run.state.ReportedFailures;
-  ShowRepairError(run.state.messages, e);
+  run.state.ReportRepairFailure(e);
 }
 
 }  // namespace

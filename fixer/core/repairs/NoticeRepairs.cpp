@@ -93,10 +93,9 @@ void DeleteInapplicableDiagrams(RepairRun& run) {
       "select ntc_id from notice where (f_aa_type <> 'R' or f_aa_type is null) and (prov_desc is null or prov_desc <> '9.11A')");
   AndNotice(notices, run.Notice());
   run.db.ForEach(notices, [&](const Record& row) {
-    Sql sql(
-        "delete from diag_grp where (trim(diag_type) = 'MOTYP' or trim(diag_type) = 'SMK' or trim(diag_type) = 'AFRGN')");
-    AndGroupOfNotice(sql, row["ntc_id"].AsInt32());
-    run.db.Execute(sql);
+    ExecuteForGroupsOf(
+        run, "delete from diag_grp where (trim(diag_type) = 'MOTYP' or trim(diag_type) = 'SMK' or trim(diag_type) = 'AFRGN')",
+        row["ntc_id"].AsInt32());
   });
 }
 

@@ -62,9 +62,7 @@ void DeleteCoordinationAgreements(RepairRun& run) {
   Sql notices("select ntc_id from com_el where (ntf_rsn = 'C' or ntf_rsn = 'D')");
   AndNotice(notices, run.Notice());
   run.db.ForEach(notices, [&](const Record& row) {
-    Sql sql("delete from provn where agree_st = 'V'");
-    AndGroupOfNotice(sql, row["ntc_id"].AsInt32());
-    run.db.Execute(sql);
+    ExecuteForGroupsOf(run, "delete from provn where agree_st = 'V'", row["ntc_id"].AsInt32());
   });
 }
 
@@ -199,11 +197,10 @@ void RemoveNonCoordinationSsns(RepairRun& run) {
   Sql coordination("select ntc_id from notice where ntf_rsn = 'C'");
   AndNotice(coordination, run.Notice());
   EachShowingFailure(run, coordination, "ntc_id", [&](std::int32_t id) {
-    Sql sql(
-        "delete from gpub where (pub_ref = 'AR11/C' or pub_ref = 'AR14/C' or pub_ref = 'RES33/C' or "
-        "pub_ref = 'RES46/C')");
-    AndGroupOfNotice(sql, id);
-    run.db.Execute(sql);
+    ExecuteForGroupsOf(run,
+                       "delete from gpub where (pub_ref = 'AR11/C' or pub_ref = 'AR14/C' or pub_ref = 'RES33/C' or "
+                       "pub_ref = 'RES46/C')",
+                       id);
   });
 }
 

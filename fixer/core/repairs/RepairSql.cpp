@@ -183,7 +183,7 @@ void RepairDb::Execute(const Sql& statement) {
   RunAsStatement(sql_, [&] { st->execute(true); });
 }
 
-void RepairDb::ForEach(const Sql& selection, const std::function<void(const Record&)>& each) {
+void RepairDb::ForEach(const Sql& selection, const std::function<void(Record&)>& each) {
   Sql copy = selection;
   std::vector<soci::indicator> indicators;
   soci::row row;
@@ -205,7 +205,7 @@ void RepairDb::ForEach(const Sql& selection, const std::function<void(const Reco
 
 std::vector<Record> RepairDb::Select(const Sql& selection) {
   std::vector<Record> out;
-  ForEach(selection, [&](const Record& rec) { out.push_back(rec); });
+  ForEach(selection, [&](Record& rec) { out.push_back(std::move(rec)); });
   return out;
 }
 
@@ -404,7 +404,12 @@ Sql& AndNotice(Sql& sql, std::int32_t notice, std::string_view column) {
 }
 
 Sql& AndGroupOfNotice(Sql& sql, std::int32_t notice) {
-  if (notice != 0) sql << " and grp_id in (select grp_id from grp where ntc_id = " << notice << ")";
+  if (notice != 0) AndGroupOf(sql, notice);
+  return sql;
+}
+
+Sql& AndGroupOf(Sql& sql, std::int32_t notice) {
+  sql << " and grp_id in (select grp_id from grp where ntc_id = " << notice << ")";
   return sql;
 }
 
@@ -421,6 +426,12 @@ Sql& WhereGroupOfNotice(Sql& sql, std::int32_t notice) {
 void ExecuteForGroups(RepairRun& run, std::string_view statement) {
   Sql sql(statement);
   AndGroupOfNotice(sql, run.Notice());
+  run.db.Execute(sql);
+}
+
+void ExecuteForGroupsOf(RepairRun& run, std::string_view statement, std::int32_t notice) {
+  Sql sql(statement);
+  AndGroupOf(sql, notice);
   run.db.Execute(sql);
 }
 

@@ -122,7 +122,7 @@ class RepairDb {
   // The same, each row handed to `each` as it is read, so that a walk over
   // many rows holds one at a time.  `each` may write, but not to the tables
   // the selection reads.
-  void ForEach(const Sql& selection, const std::function<void(const Record&)>& each);
+  void ForEach(const Sql& selection, const std::function<void(Record&)>& each);
   // An updatable selection of `table`'s rows: `columns` (a select list of the
   // table's own columns) with `condition` (the text from " where" on, or
   // empty).  The set of rows is fixed when it is read, as a keyset cursor's
@@ -195,6 +195,9 @@ struct RepairRun {
 // below a group.
 Sql& AndNotice(Sql& sql, std::int32_t notice, std::string_view column = "ntc_id");
 Sql& AndGroupOfNotice(Sql& sql, std::int32_t notice);
+// The group restriction of one notice, appended whatever its id (0 too): the
+// per-notice walks, whose ids come from the database.
+Sql& AndGroupOf(Sql& sql, std::int32_t notice);
 // The same for a statement without a condition of its own (" where ...").
 Sql& WhereNotice(Sql& sql, std::int32_t notice, std::string_view column = "ntc_id");
 Sql& WhereGroupOfNotice(Sql& sql, std::int32_t notice);
@@ -203,6 +206,8 @@ Sql& WhereGroupOfNotice(Sql& sql, std::int32_t notice);
 // group (" and grp_id in ...") or on the notice id itself (" and ntc_id = N",
 // or " where ntc_id = N" for a statement without a condition).
 void ExecuteForGroups(RepairRun& run, std::string_view statement);
+// The same for one notice of a per-notice walk, restricted whatever its id.
+void ExecuteForGroupsOf(RepairRun& run, std::string_view statement, std::int32_t notice);
 void ExecuteForNotice(RepairRun& run, std::string_view statement, std::int32_t notice);
 void ExecuteWhereNotice(RepairRun& run, std::string_view statement);
 
