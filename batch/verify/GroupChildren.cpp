@@ -331,16 +331,10 @@ void VerifyRun::CheckCoordination(const ChildFamily& f) {
 void VerifyRun::ListUnmatchedChildren(std::string_view trace, RowTable& table,
                                       std::string (*detail)(std::size_t, std::string_view),
                                       void (VerifyRun::*lineOfRows)()) {
-  Display({trace});
-  const std::size_t count = table.ToList();
-  for (std::size_t n = 1; n <= count; ++n) {
-    if (table.Flag(n) != kUnmatched) continue;
-    noticeError_ = true;
+  ListNeverMatched(table, trace, [&](std::size_t n) {
     (this->*lineOfRows)();
     listing_.Line().Detail(detail(n, table.Entry(n)));
-    listing_.Line().Unmatched();
-    listing_.WriteSingleLine();
-  }
+  });
 }
 
 void VerifyRun::ListUnmatchedAssignments(const ChildFamily& f, std::string_view trace) {

@@ -196,7 +196,9 @@ void VerifyRun::EndNotice() {
 
 bool VerifyRun::RecordOutcome() {
   if (!CallUnit(bridge::kUnitBegin)) return false;
-  batchrt::MoveText(transaction_, Tra().dUpd, "20" + batchrt::AcceptDate());
+  // One date for the notice row and its history row.
+  const std::string date = batchrt::AcceptDate();
+  batchrt::MoveText(transaction_, Tra().dUpd, "20" + date);
   Set(request::kOperation, "M");
   Set(request::kEntity, "TRA");
   Set(request::kQualifier, " ");
@@ -204,7 +206,6 @@ bool VerifyRun::RecordOutcome() {
   bool stored = CallWrite();
 
   if (stored) {
-    const std::string date = batchrt::AcceptDate();
     const std::string time = batchrt::AcceptTime();
     std::array<char, kHistoryRecordSize> history;
     history.fill(' ');

@@ -55,7 +55,7 @@ enum class Next {
   kRead,          // read the next record and dispatch it
   kDispatch,      // dispatch the record in the input area
   kSkipToNotice,  // read on to the next "0101" record
-  kEndOfInput,    // end the notice, list the unmatched orbits, end the run
+  kEndOfInput,    // end the notice, end the run
   kEndRun,        // end the run
 };
 
