@@ -117,16 +117,19 @@ fix_demo_quoted_folder() {
   # The two printed command lines, parsed as a shell parses them when pasted.
   mapfile -t lines < <(grep -E '^  QM_SOFT_WINDIR=' "$out")
   check "fix-demo prints two window commands" [ "${#lines[@]}" -eq 2 ] || return
+  # parse LINE: the words of LINE into `words`, as a shell takes them.
+  parse() { words=(); eval "words=( $1 )" 2>/dev/null || check "pasted: the line parses: $1" false; }
   for line in "${lines[@]}"; do
-    eval "words=( $line )"
-    check "pasted: the Windows folder" [ "${words[0]}" = "QM_SOFT_WINDIR=$work/windows" ]
-    check "pasted: the home" [ "${words[1]}" = "QM_SOFT_HOME=$work/qm_soft" ]
-    check "pasted: the registry" [ "${words[2]}" = "ODBCINI=$work/odbc.ini" ]
-    check "pasted: the program" [ "${words[3]}" = "$build/bin/MVTFixV7" ]
+    parse "$line"
+    check "pasted: the Windows folder" [ "${words[0]:-}" = "QM_SOFT_WINDIR=$work/windows" ]
+    check "pasted: the home" [ "${words[1]:-}" = "QM_SOFT_HOME=$work/qm_soft" ]
+    check "pasted: the registry" [ "${words[2]:-}" = "ODBCINI=$work/odbc.ini" ]
+    check "pasted: the program" [ "${words[3]:-}" = "$build/bin/MVTFixV7" ]
   done
-  eval "words=( ${lines[0]} )"
-  check "pasted: the first command ends with Active" [ "${words[4]:-}" = Active ]
-  check "pasted: the second command ends with the program" [ "$(eval "printf '%s\n' ${lines[1]}" | wc -l)" -eq 4 ]
+  parse "${lines[1]}"
+  check "pasted: the second command ends with the program" [ "${#words[@]}" -eq 4 ]
+  parse "${lines[0]}"
+  check "pasted: the first command ends with Active" [ "${#words[@]}" -eq 5 ] && [ "${words[4]}" = Active ]
   # The first command as pasted, in the mode that needs no display: the tool
   # finds its QM_SOFT.ini and the database through the pasted paths and
   # stamps the Fix once more.
