@@ -76,11 +76,11 @@ refusals() {
   run_refused "fix-demo into a folder holding a link notices.db" "$f/d$n" fix-demo "$f/d$n"
 }
 
-# run_ok NAME DEMO [ARG]: DEMO ends with 0 (its output in $tmp/out).
+# run_ok NAME DEMO [ARG]: DEMO ends with 0 (its output in $out).
 run_ok() {
-  local name=$1 status=0
-  shift
-  bash "$top/scripts/$@" > "$out" 2>&1 || status=$?
+  local name=$1 demo=$2 status=0
+  shift 2
+  bash "$top/scripts/$demo" "$@" > "$out" 2>&1 || status=$?
   check "$name: exit status 0 (was $status)" [ "$status" -eq 0 ]
   [ "$status" -eq 0 ] || tail -n 30 "$out" >&2
 }
