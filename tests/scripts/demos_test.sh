@@ -27,13 +27,13 @@ check() { # check TEXT CONDITION...: reports TEXT when the condition fails
 # Every file under a folder with its bytes' checksum, and every folder and link.
 state() { (cd "$1" && find . -printf '%y %p %l\n' | sort && find . -type f -exec sha256sum {} + | sort -k 2); }
 
-# run_refused NAME FOLDER DEMO ARG: DEMO on ARG is refused with 2 and leaves
-# FOLDER exactly as it was.
+# run_refused NAME FOLDER DEMO ARG [FROM]: DEMO on ARG, started in the
+# folder FROM, is refused with 2 and leaves FOLDER exactly as it was.
 run_refused() {
-  local name=$1 folder=$2 demo=$3 arg=$4 status=0
+  local name=$1 folder=$2 demo=$3 arg=$4 from=${5:-$PWD} status=0
   local was
   was=$(state "$folder")
-  bash "$top/scripts/$demo" "$arg" > "$out" 2>&1 || status=$?
+  (cd "$from" && bash "$top/scripts/$demo" "$arg") > "$out" 2>&1 || status=$?
   check "$name: exit status 2 (was $status)" [ "$status" -eq 2 ]
   check "$name: says it refused" grep -q "refused, nothing was changed" "$out"
   check "$name: the folder is as it was" [ "$(state "$folder")" = "$was" ]
@@ -63,6 +63,11 @@ refusals() {
   done
   n=$((n + 1)); mkdir "$f/d$n"
   run_refused "demo on a folder as its database" "$f" demo "$f/d$n"
+  # A relative path names the caller's file.
+  n=$((n + 1)); plant "$f/d$n" notices.db file
+  run_refused "demo on an existing database, a relative path" "$f/d$n" demo notices.db "$f/d$n"
+  n=$((n + 1)); plant "$f/d$n/sub" VERLIST file
+  run_refused "demo beside an existing VERLIST, a relative path" "$f/d$n" demo sub/new.db "$f/d$n"
   # scripts/fix-demo FOLDER: each file and folder it makes there.
   for name in notices.db notices-before-fix.db reference.db odbc.ini fix.log; do
     n=$((n + 1)); plant "$f/d$n" "$name" file
@@ -74,6 +79,8 @@ refusals() {
   done
   n=$((n + 1)); plant "$f/d$n" notices.db link
   run_refused "fix-demo into a folder holding a link notices.db" "$f/d$n" fix-demo "$f/d$n"
+  n=$((n + 1)); plant "$f/d$n/sub" reference.db file
+  run_refused "fix-demo into a folder holding reference.db, a relative path" "$f/d$n" fix-demo sub "$f/d$n"
 }
 
 # run_ok NAME DEMO [ARG]: DEMO ends with 0 (its output in $out).
