@@ -25,7 +25,7 @@ constexpr std::size_t kGroupLimit = 200;
 constexpr Field kGroupIdGiven{"group id of call mode S", 26, 9};
 
 RowList& Groups() {
-  static RowList list(kGroupLimit, OverLimitDigits::kLastThree, Kept::kForTheTransaction);
+  static RowList list(kGroupLimit, OverLimitDigits::kLastThree);
   return list;
 }
 

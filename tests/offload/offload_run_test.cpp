@@ -274,15 +274,11 @@ TEST_P(OffloadExecutable, ANoticesOffloadReadsEachRowOnce) {
     EXPECT_EQ(distinct.size(), notice.size()) << "a statement ran twice:\n" << Lines(notice);
   }
 
-  // A transaction for another notice makes what is kept for the notice read
-  // anew (the beam and group lists, the orbit-data, pattern and group rows),
-  // and the first notice again writes what it wrote the first time.  Lists
-  // kept by notice or group that 100002 asked for and found empty still hold
-  // the first notice's: its associated space stations of group 1001, its
-  // strap and noise-gamma lists with the noise-gamma row handed out last, its
-  // pfd rows (5 reads fewer).
+  // Each notice's read starts with nothing kept from an earlier one: the
+  // first notice read again asks for every row again, as the first time,
+  // and writes what it wrote the first time.
   const std::vector<std::string> reads = OffloadReads("CMPVERIF\n100001\n100002\n100001\n");
-  EXPECT_EQ(reads.size(), kOpening + 55 + 25 + 50) << Lines(reads);
+  EXPECT_EQ(reads.size(), kOpening + 55 + 25 + 55) << Lines(reads);
   const std::vector<std::string> records = Records();
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < records.size(); ++i)
@@ -314,36 +310,43 @@ TEST_P(OffloadExecutable, RunThatCannotStartSaysWhyAndLeavesNoCompletionFile) {
   EXPECT_EQ(ReadBytes(File("QXRPCOFL.out")).find("NOT FOUND IN DATABASE"), std::string::npos);
 }
 
-// Emissions numbered 1 and 5 in one group, each with its modulation row, and
-// a modulation row under the number 2 that no emission has: each emission's
+// Emissions numbered 1 and 5 (or 10001, whose last four digits are the
+// first emission's) in one group, each with its modulation row, and a
+// modulation row under the number 2 that no emission has: each emission's
 // 0118 record is its own row, and the file still verifies without errors.
 TEST_P(OffloadExecutable, ModulationRecordsFollowTheirEmissionsWhoseNumbersHaveGaps) {
-  Sql("UPDATE emiss SET seq_no = 5 WHERE grp_id = 1001 AND seq_no = 2");
-  Sql("INSERT INTO mod_char (grp_id, seq_emiss, i_mod_typ, bit_rate, ampl_mod) VALUES (1001, 5, 7, 5555, 'Y')");
-  Sql("INSERT INTO mod_char (grp_id, seq_emiss, i_mod_typ, bit_rate, ampl_mod) VALUES (1001, 2, 9, 2222, 'N')");
-  ASSERT_EQ(Offload("KOVATEST\n100001\n"), 0) << ReadBytes(File("QXRPCOFL.out"));
-  // Each 0118 record right after its 0110 record: i_mod_typ, bit_rate and
-  // ampl_mod of its row.
-  std::vector<std::string> emissions;
-  for (const std::string& r : Records()) {
-    if (r.substr(0, 4) == "0110") emissions.push_back(r.substr(4, 9));
-    if (r.substr(0, 4) == "0118") emissions.push_back(r.substr(4, 4) + "/" + r.substr(60, 4) + "/" + r.substr(70, 1));
-  }
-  EXPECT_EQ(emissions, (std::vector<std::string>{"36M0G7W  ", "0002/5000/N", "27M0F8W  ", "0007/5555/Y",
-                                                 "72M0G7W  ", "0001/0000/N", "36M0G7W  "}));
-  const std::string console = ReadBytes(File("QXRPCOFL.out"));
-  EXPECT_NE(console.find("NUMBER OF QX-S-MODCHAR    = 000003"), std::string::npos) << console;
-  // Only the emission of group 1003 has no modulation row.
-  EXPECT_EQ(Occurrences(console, "NO S-MODCHAR"), 1u) << console;
+  for (const char* seqNo : {"5", "10001"}) {
+    SCOPED_TRACE(seqNo);
+    FreshDatabase();
+    const std::string seq(seqNo);
+    Sql("UPDATE emiss SET seq_no = " + seq + " WHERE grp_id = 1001 AND seq_no = 2");
+    Sql("INSERT INTO mod_char (grp_id, seq_emiss, i_mod_typ, bit_rate, ampl_mod) VALUES (1001, " + seq +
+        ", 7, 5555, 'Y')");
+    Sql("INSERT INTO mod_char (grp_id, seq_emiss, i_mod_typ, bit_rate, ampl_mod) VALUES (1001, 2, 9, 2222, 'N')");
+    ASSERT_EQ(Offload("KOVATEST\n100001\n"), 0) << ReadBytes(File("QXRPCOFL.out"));
+    // Each 0118 record right after its 0110 record: i_mod_typ, bit_rate and
+    // ampl_mod of its row.
+    std::vector<std::string> emissions;
+    for (const std::string& r : Records()) {
+      if (r.substr(0, 4) == "0110") emissions.push_back(r.substr(4, 9));
+      if (r.substr(0, 4) == "0118") emissions.push_back(r.substr(4, 4) + "/" + r.substr(60, 4) + "/" + r.substr(70, 1));
+    }
+    EXPECT_EQ(emissions, (std::vector<std::string>{"36M0G7W  ", "0002/5000/N", "27M0F8W  ", "0007/5555/Y",
+                                                   "72M0G7W  ", "0001/0000/N", "36M0G7W  "}));
+    const std::string console = ReadBytes(File("QXRPCOFL.out"));
+    EXPECT_NE(console.find("NUMBER OF QX-S-MODCHAR    = 000003"), std::string::npos) << console;
+    // Only the emission of group 1003 has no modulation row.
+    EXPECT_EQ(Occurrences(console, "NO S-MODCHAR"), 1u) << console;
 
-  ASSERT_EQ(RunProgram("QXRPCNVX"), 0) << ReadBytes(File("QXRPCNVX.out"));
-  EXPECT_NE(ReadBytes(File("QXRPCNVX.out")).find("NUMBER OF QX-S-MOD-CHAR   = 000003"), std::string::npos);
-  WriteBytes(File("VERPARAM"), "KOVATEST000100001GY\n");
-  ASSERT_EQ(RunProgram("QXRPCVER"), 0) << ReadBytes(File("QXRPCVER.out"));
-  const std::string listing = ReadBytes(File("VERLIST"));
-  EXPECT_NE(listing.find("NO ERRORS"), std::string::npos) << listing;
-  EXPECT_EQ(listing.find("NO MATCH"), std::string::npos) << listing;
-  EXPECT_EQ(ReadBytes(File("QXRPCVER.out")).find("RECORD CODE 0118"), std::string::npos);
+    ASSERT_EQ(RunProgram("QXRPCNVX"), 0) << ReadBytes(File("QXRPCNVX.out"));
+    EXPECT_NE(ReadBytes(File("QXRPCNVX.out")).find("NUMBER OF QX-S-MOD-CHAR   = 000003"), std::string::npos);
+    WriteBytes(File("VERPARAM"), "KOVATEST000100001GY\n");
+    ASSERT_EQ(RunProgram("QXRPCVER"), 0) << ReadBytes(File("QXRPCVER.out"));
+    const std::string listing = ReadBytes(File("VERLIST"));
+    EXPECT_NE(listing.find("NO ERRORS"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("NO MATCH"), std::string::npos) << listing;
+    EXPECT_EQ(ReadBytes(File("QXRPCVER.out")).find("RECORD CODE 0118"), std::string::npos);
+  }
 }
 
 // Rows that cannot be retrieved: a beam whose pattern names no ant_type row
