@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "SpaceFixture.h"
+#include "batchrt/Programs.h"
+#include "bridge/Bridge.h"
 #include "support/TestEnv.h"
 
 namespace bridgetest {
@@ -280,9 +282,11 @@ TEST_F(Retrievals, GroupsAnswerTheirKeyFaults) {
   EXPECT_EQ(Ask(unknown, 'N'), "0326,Y ");
 }
 
-// TRA for another notice makes the beam and group lists fetch anew; TRA for
-// the same notice keeps them.
-TEST_F(Retrievals, ATransactionOfAnotherNoticeRefetchesBeamsAndGroups) {
+// Each notice's start makes what the bridge kept of a notice fetch anew,
+// also for the same notice: a TRA request, or the begin of the caller's
+// read transaction.  A beam and a group stored beside the run are handed
+// out after it.
+TEST_F(Retrievals, EachNoticesStartRefetchesBeamsAndGroupsEvenOfTheSameNotice) {
   const auto walk = [&](std::string_view entity, std::string_view beam) {
     Request r = NewRequest('R', entity);
     r.Set(request::kTransId, kGeoId);
@@ -299,23 +303,36 @@ TEST_F(Retrievals, ATransactionOfAnotherNoticeRefetchesBeamsAndGroups) {
     Bridge(t);
     ASSERT_EQ(t.Get(request::kReturnCodeShown), "0000");
   };
+  const auto unit = [&](char action) {
+    Request u = NewRequest('R', "TRA");
+    u.Set(request::kConnState, "R");
+    batchrt::Call(bridge::kWriteUnitProgram, {u.Bytes(), std::span<char>(&action, 1)});
+    ASSERT_TRUE(bridge::HandedOut(u.Bytes()));
+  };
+  const auto storeBeamAndGroup = [&](std::string_view beamName) {
+    bridge::RowWriter beam = bridge::RowWriter::AllNull(schema::kSBeam);
+    beam.Int("ntc_id", 100000001).Text("emi_rcp", "R").Text("beam_name", beamName).Text("f_fdg_reqd", " ");
+    Store(beam);
+    bridge::RowWriter group = bridge::RowWriter::AllNull(schema::kGrp);
+    group.Int("ntc_id", 100000001).Text("emi_rcp", "E").Text("beam_name", "DOWN1");
+    Store(group);
+  };
   Open();
   transaction(kGeoId);
   EXPECT_EQ(walk("SBM", ""), 2);
   EXPECT_EQ(walk("SGR", "EDOWN1"), 1);
-  bridge::RowWriter beam = bridge::RowWriter::AllNull(schema::kSBeam);
-  beam.Int("ntc_id", 100000001).Text("emi_rcp", "R").Text("beam_name", "UP2").Text("f_fdg_reqd", " ");
-  Store(beam);
-  bridge::RowWriter group = bridge::RowWriter::AllNull(schema::kGrp);
-  group.Int("ntc_id", 100000001).Text("emi_rcp", "E").Text("beam_name", "DOWN1");
-  Store(group);
-  transaction(kGeoId);
+  storeBeamAndGroup("UP2");
+  // Held until the notice's next start ...
   EXPECT_EQ(walk("SBM", ""), 2);
-  EXPECT_EQ(walk("SGR", "EDOWN1"), 1);
-  transaction(kNonGeoId);
   transaction(kGeoId);
   EXPECT_EQ(walk("SBM", ""), 3);
   EXPECT_EQ(walk("SGR", "EDOWN1"), 2);
+  storeBeamAndGroup("UP3");
+  // ... which a read transaction's begin is too.
+  unit(bridge::kUnitBegin);
+  EXPECT_EQ(walk("SBM", ""), 4);
+  EXPECT_EQ(walk("SGR", "EDOWN1"), 3);
+  unit(bridge::kUnitCommit);
 }
 
 // A row read by its key that is gone answers "0326"; a continuation key that
