@@ -155,6 +155,14 @@ void Retrieval::Ask(const RowWriter& key, std::string_view table, std::optional<
   CallLibrary(table.empty() ? std::string_view(key.Facts().name) : table);
 }
 
+const schema::TableFacts& Retrieval::AskWholeOrKeys(const RowWriter& key, std::string_view table,
+                                                    const ViewRow& keyRow) {
+  Ask(key, table, ' ');
+  if (status_ != kRetrievalWell || !cut_) return key.Facts();
+  Ask(key, table, 'I');
+  return keyRow.Facts();
+}
+
 std::string_view Retrieval::RowCountText() const { return FieldText(area_.block, block::kRowCount); }
 
 std::span<const char> Retrieval::AnswerRow(const schema::TableFacts& facts, std::size_t n) const {

@@ -63,6 +63,12 @@ class Retrieval {
   // `table` (the name as sent; the facts' name when empty); `via` replaces the
   // via option when given.
   void Ask(const RowWriter& key, std::string_view table = {}, std::optional<char> via = std::nullopt);
+  // Asks for a list's rows whole (`key`, via option space), so that its
+  // handouts need not read them again; when that answer is cut at a full
+  // block it holds only some of them, and the table's key view ("I", rows
+  // of `keyRow`'s columns) is asked instead, whose rows all fit.  Returns
+  // the layout of the answer's rows: `key`'s table's, or `keyRow`'s.
+  const schema::TableFacts& AskWholeOrKeys(const RowWriter& key, std::string_view table, const ViewRow& keyRow);
   // The block's 4-digit row count, as a number and as its digits.
   std::size_t RowCount() const;
   std::string_view RowCountText() const;

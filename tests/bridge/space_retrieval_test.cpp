@@ -276,9 +276,19 @@ TEST_F(Retrievals, GroupsAnswerTheirKeyFaults) {
   unknown.Set(request::kSbmContinuation, "EDOWN1");
   unknown.Set(request::kSgrContinuation, "999999999");
   EXPECT_EQ(Ask(unknown, 'N').substr(5), "CR");
-  // A listed group whose row went missing.
-  Sql("DELETE FROM grp WHERE grp_id = " + std::to_string(spaceGroup_));
+  // A listed group whose row went missing: the beam's 150 groups are more
+  // whole rows than an answer carries, so the list holds their ids and each
+  // handout reads its row.
+  Sql("INSERT INTO grp (grp_id, ntc_id, emi_rcp, beam_name) WITH RECURSIVE n(i) AS (SELECT 900001 UNION ALL "
+      "SELECT i + 1 FROM n WHERE i < 900149) SELECT i, 100000001, 'E', 'DOWN1' FROM n");
+  Request listed = NewRequest('R', "TRA");
+  listed.Set(request::kTransId, kGeoId);
+  listed.Set(request::kConnState, "R");
+  Bridge(listed);
   unknown.Set(request::kSgrContinuation, "");
+  ASSERT_EQ(Ask(unknown, 'N'), "0000,  ");
+  ASSERT_EQ(std::stoi(unknown.Get(request::kSgrContinuation)), spaceGroup_);
+  Sql("DELETE FROM grp WHERE grp_id = 900001");
   EXPECT_EQ(Ask(unknown, 'N'), "0326,Y ");
 }
 
@@ -343,6 +353,10 @@ TEST_F(Retrievals, ARowGoneBeforeItsHandoutAnswersRowMissing) {
   missing.Set(request::kTransId, "100000099");
   EXPECT_EQ(Ask(missing, 'O'), "0326,Y ");
 
+  // 1,000 straps are more whole rows than an answer carries: the list holds
+  // their ids and each handout reads its row.
+  Sql("INSERT INTO strap (ntc_id, strp_id) WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n "
+      "WHERE i < 1000) SELECT 100000001, i FROM n");
   Request straps = Connected("SSS");
   straps.Set(request::kTransId, kGeoId);
   ASSERT_EQ(Ask(straps, 'N'), "0000,  ");

@@ -249,20 +249,19 @@ TEST_P(OffloadExecutable, ANoticesOffloadReadsEachRowOnce) {
     const char* why;
   };
   const Case cases[] = {
-      {"100001", 55,
-       "notice, pub_ssn 2; the history key list and 3 rows 4; geo 1; the orbit list (empty) 1; the beam list and its "
-       "pattern 2; the group key list of each of 2 beams 2; for each of 3 groups its grp, srv_cls, srv_area, gpub, "
-       "fdg_ref, provn, emiss, s_as_stn, e_as_stn and assgn rows 30; for each of 2 associated earth stations its "
-       "e_srvcls rows 2 and their pattern 1; the modulation row of each of 4 emissions 4; the strap key list and 2 rows 3; the ngma key list and 1 row 2; "
-       "c_pfd 1"},
-      {"100002", 25,
-       "notice, pub_ssn 2; the history key list and 1 row 2; non_geo 1; the orbit list 1; the phases of each of 2 "
-       "orbits 2; the beam list and its pattern 2; the group key list 1; the group's 10 as above 10; the modulation "
-       "row of its emission 1; the strap, ngma and c_pfd lists (empty) 3"},
-      {"200001", 27,
-       "notice, pub_ssn 2; the history key list and 2 rows 3; e_stn 1; hor_elev 1 (e_ant_elev is no table); the "
-       "antenna list and its pattern 2; the group key list of each of 2 antennas 2; for each of 2 groups its grp, "
-       "srv_cls, srv_area, gpub, fdg_ref, provn, emiss and assgn rows 16"},
+      {"100001", 46,
+       "notice, pub_ssn 2; the history rows 1; geo 1; the orbit list (empty) 1; the beam list and its pattern 2; the "
+       "group rows of each of 2 beams 2; for each of 3 groups its srv_cls, srv_area, gpub, fdg_ref, provn, emiss, "
+       "s_as_stn, e_as_stn and assgn rows 27; for each of 2 associated earth stations its e_srvcls rows 2 and their "
+       "pattern 1; the modulation row of each of 4 emissions 4; the strap rows 1; the ngma rows 1; c_pfd 1"},
+      {"100002", 23,
+       "notice, pub_ssn 2; the history rows 1; non_geo 1; the orbit list 1; the phases of each of 2 orbits 2; the "
+       "beam list and its pattern 2; the group rows 1; the group's 9 as above 9; the modulation row of its emission "
+       "1; the strap, ngma and c_pfd lists (empty) 3"},
+      {"200001", 23,
+       "notice, pub_ssn 2; the history rows 1; e_stn 1; hor_elev 1 (e_ant_elev is no table); the antenna list and "
+       "its pattern 2; the group rows of each of 2 antennas 2; for each of 2 groups its srv_cls, srv_area, gpub, "
+       "fdg_ref, provn, emiss and assgn rows 14"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -278,7 +277,7 @@ TEST_P(OffloadExecutable, ANoticesOffloadReadsEachRowOnce) {
   // first notice read again asks for every row again, as the first time,
   // and writes what it wrote the first time.
   const std::vector<std::string> reads = OffloadReads("CMPVERIF\n100001\n100002\n100001\n");
-  EXPECT_EQ(reads.size(), kOpening + 55 + 25 + 55) << Lines(reads);
+  EXPECT_EQ(reads.size(), kOpening + 46 + 23 + 46) << Lines(reads);
   const std::vector<std::string> records = Records();
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < records.size(); ++i)
