@@ -60,19 +60,19 @@ const std::vector<LocatedField>& LocatedFields(const DisplayLayout& layout, std:
   return *held;
 }
 
-bool Show(const DisplayField& field, const LocatedField& at, const schema::TableFacts& facts,
-          std::span<const char> row, std::span<char> out) {
+// One field from its source row (`reader`; nullptr: the row is absent).
+bool Show(const DisplayField& field, const LocatedField& at, const RowReader* row, std::span<char> out) {
   if (field.shown == Shown::kFixed) {
     std::copy_n(field.text.begin(), out.size(), out.begin());
     return true;
   }
   const ColumnAt& column = *at.column;
   const Kind kind = column.column->kind;
-  if (row.empty()) {
+  if (!row) {
     ShowNull(field, out);
     return false;
   }
-  const RowReader reader(facts, row);
+  const RowReader& reader = *row;
   const bool present = !reader.IsNull(column) && (!at.guard || !reader.IsNull(*at.guard));
   if (!present && field.null != NullForm::kNoTest) {
     ShowNull(field, out);
@@ -118,7 +118,9 @@ bool Show(const DisplayField& field, const LocatedField& at, const schema::Table
 
 bool ShowField(const DisplayField& field, const schema::TableFacts& facts, std::span<const char> row,
                std::span<char> out) {
-  return Show(field, LocateField(field, facts), facts, row, out);
+  const std::optional<RowReader> reader =
+      row.empty() ? std::nullopt : std::optional<RowReader>(RowReader(facts, row));
+  return Show(field, LocateField(field, facts), reader ? &*reader : nullptr, out);
 }
 
 void BuildDisplay(const DisplayLayout& layout, std::span<const std::span<const char>> rows, std::span<char> record) {
@@ -127,11 +129,14 @@ void BuildDisplay(const DisplayLayout& layout, std::span<const std::span<const c
   Fill(shown, ' ');
   std::vector<LocatedField> scratch;
   const std::vector<LocatedField>& located = LocatedFields(layout, scratch);
+  // One reader a source row present.
+  std::vector<std::optional<RowReader>> readers(layout.sources.size());
+  for (std::size_t s = 0; s < readers.size() && s < rows.size(); ++s)
+    if (!rows[s].empty()) readers[s].emplace(*layout.sources[s], rows[s]);
   for (std::size_t i = 0; i < layout.fields.size(); ++i) {
     const DisplayField& field = layout.fields[i];
-    const std::span<const char> row = field.source < rows.size() ? rows[field.source] : std::span<const char>();
-    const bool present = Show(field, located[i], *layout.sources[field.source], row,
-                              batchrt::FieldSpan(shown, field.Where()));
+    const std::optional<RowReader>& reader = readers[field.source];
+    const bool present = Show(field, located[i], reader ? &*reader : nullptr, batchrt::FieldSpan(shown, field.Where()));
     if (present && field.indicator != kNoIndicator && field.shown != Shown::kFixed)
       shown[static_cast<std::size_t>(field.indicator)] = 'V';
   }
