@@ -3,7 +3,10 @@
 // the frequency window: the assignments of every notice whose band lies in
 // a window above a frequency, read through the freq index view 200 at a
 // time and handed out one per request.  SAS and EAS share the list and the
-// window.
+// window.  An answer cut at a full data part is never the window's last
+// page; where the page after it cannot advance (one whole MHz holds more
+// assignments than an answer carries) the window ends with the over-limit
+// code, never with "no more rows".
 //
 // A single assignment asked by call mode "S" for a group other than the
 // list's is kept apart from the list, which stays as it was.
@@ -61,6 +64,7 @@ struct AssignmentList : RowList {
 
 // The assignment of call mode "S", beside the list.
 struct SingleAssignment : KeptState {
+  SingleAssignment() : KeptState(Kept::kForTheNotice) {}
   std::optional<AssignmentEntry> entry;
   std::size_t place = 0;
   AssignmentGroup group;
@@ -77,8 +81,12 @@ SingleAssignment& Single() {
   return single;
 }
 
-std::string KeptEntry(char freqSym, double freqAssgn, Rounding rounding) {
-  return std::string(1, freqSym) + Digits(batchrt::ScaledMagnitude(freqAssgn, 5, rounding, 10), 10);
+// freq_sym and freq_assgn of an assgn or freq row; a NULL freq_assgn is
+// zeros, as every NULL is.
+std::string KeptEntry(const RowReader& row, Rounding rounding) {
+  const std::uint64_t freq =
+      row.IsNull("freq_assgn") ? 0 : batchrt::ScaledMagnitude(row.Real("freq_assgn"), 5, rounding, 10);
+  return std::string(1, row.Text("freq_sym")[0]) + Digits(freq, 10);
 }
 
 AssignmentEntry EntryOf(std::string_view kept) {
@@ -110,7 +118,7 @@ bool LoadList(Retrieval& retrieval, std::int32_t parent, std::string_view cacheK
   for (std::size_t n = 1; n <= *count; ++n) {
     const RowReader row(schema::kAssgn, retrieval.AnswerRow(schema::kAssgn, n));
     entries.push_back({Digits(n, 4), static_cast<std::int64_t>(n),
-                       KeptEntry(row.Text("freq_sym")[0], row.Real("freq_assgn"), Rounding::kHalfAdjust)});
+                       KeptEntry(row, Rounding::kHalfAdjust)});
   }
   // The group's row is held when its record was the one built last.
   HeldRow& held = BuiltGroupRow();
@@ -147,7 +155,7 @@ void RetrieveSingle(Retrieval& retrieval, const Entity& entity) {
   }
   const RowReader row(schema::kFreq, retrieval.AnswerRow(schema::kFreq, 1));
   SingleAssignment& single = Single();
-  single.entry = EntryOf(KeptEntry(row.Text("freq_sym")[0], row.Real("freq_assgn"), Rounding::kTruncate));
+  single.entry = EntryOf(KeptEntry(row, Rounding::kTruncate));
   single.place = static_cast<std::size_t>(seqNo);
   single.group = {HalfBandwidth(row), row.Text("emi_rcp")[0]};
   Show(retrieval, entity, *single.entry, single.place, single.group);
@@ -256,7 +264,11 @@ bool ReadPage(Retrieval& retrieval, Window& window) {
       if (row.Int("grp_id") == last.first && row.Int("seq_no") == last.second) break;
     }
     if (n > count) {
-      bridge::SetStatus(retrieval.Record(), kStatusNoSuchKey);
+      // Gone from the window; in a cut answer it may stand behind the cut.
+      if (retrieval.Cut())
+        AnswerPageCannotAdvance(retrieval);
+      else
+        bridge::SetStatus(retrieval.Record(), kStatusNoSuchKey);
       return false;
     }
     ++n;
@@ -269,11 +281,17 @@ bool ReadPage(Retrieval& retrieval, Window& window) {
       batchrt::Display({"GID:", Digits(static_cast<std::uint32_t>(row.Int("grp_id")), 9), ",SNO:",
                         Digits(static_cast<std::uint16_t>(row.Int("seq_no")), 4)});
   }
-  window.lastPage = n > count;
+  // A cut answer goes on after its last row: a following page reads on.
+  window.lastPage = n > count && !retrieval.Cut();
   window.position = 1;
-  if (window.page.empty()) {  // nothing after the held page
+  if (window.page.empty()) {
+    // Nothing after the held page: the end of the window, unless the answer
+    // was cut there and its rows behind the cut cannot be asked for.
     window.lastPage = true;
-    retrieval.Answer(kNothingFound);
+    if (retrieval.Cut())
+      AnswerPageCannotAdvance(retrieval);
+    else
+      retrieval.Answer(kNothingFound);
     return false;
   }
   return true;

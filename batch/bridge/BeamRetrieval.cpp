@@ -27,7 +27,7 @@ constexpr std::size_t kBeamLimit = 150;
 constexpr Field kBeamKeyGiven{"beam key of call mode S", 26, 9};
 
 RowList& Beams() {
-  static RowList list(kBeamLimit, OverLimitDigits::kLastThree, Kept::kForTheTransaction);
+  static RowList list(kBeamLimit, OverLimitDigits::kLastThree);
   return list;
 }
 
@@ -44,10 +44,10 @@ std::string BeamKey(const RowReader& row) {
 }
 
 // The list keeps each beam's whole row, as the list's answer carries it.
-bool LoadBeams(Retrieval& retrieval, const BeamEntity& entity) {
+bool LoadBeams(Retrieval& retrieval, const BeamEntity& entity, const std::string& cacheKey) {
   retrieval.Ask(RowWriter(entity.table).Int("ntc_id", retrieval.KeyValue(retrieval.NoticeId())));
   if (Tracing() && retrieval.Status() == kRetrievalWell) Display({"ABM ROW COUNT:", retrieval.RowCountText()});
-  return retrieval.LoadList(Beams(), std::string(retrieval.NoticeId()), [&](std::size_t n) {
+  return retrieval.LoadList(Beams(), cacheKey, [&](std::size_t n) {
     const std::span<const char> answered = retrieval.AnswerRow(entity.table, n);
     const RowReader row(entity.table, answered);
     return ListEntry{BeamKey(row), 0, std::string(row.Text("f_fdg_reqd")),
@@ -58,7 +58,7 @@ bool LoadBeams(Retrieval& retrieval, const BeamEntity& entity) {
 // The ant_type rows read for the transaction's notice, by pattern_id: beams,
 // antennas and associated earth stations share few patterns.
 struct PatternRows : KeptState {
-  PatternRows() : KeptState(Kept::kForTheTransaction) {}
+  PatternRows() : KeptState(Kept::kForTheNotice) {}
   std::map<std::int32_t, std::string> rows;
   void Clear() override { rows.clear(); }
 };
@@ -87,9 +87,12 @@ bool LookUpPattern(Retrieval& retrieval, const RowReader& beam, std::vector<char
 void RetrieveBeam(Retrieval& retrieval, const BeamEntity& entity) {
   RowList& list = Beams();
   const char mode = retrieval.CallMode();
+  // The entity is part of the key: the one list holds beams (s_beam rows) or
+  // antennas (e_ant rows), never the one for the other.
+  const std::string cacheKey = std::string(entity.table.name) + std::string(retrieval.NoticeId());
   std::string key;
   std::vector<char> beam;  // the row, where the list's answer carried it
-  if (!list.Holds(retrieval.NoticeId()) && mode == 'S') {
+  if (!list.Holds(cacheKey) && mode == 'S') {
     // One beam named by the caller, kept apart from the list: the list held
     // for another notice stays as it is, and the next request of this
     // notice fetches its own list whole.
@@ -100,7 +103,7 @@ void RetrieveBeam(Retrieval& retrieval, const BeamEntity& entity) {
     }
     key = given;
   } else {
-    if (!list.Holds(retrieval.NoticeId()) && !LoadBeams(retrieval, entity)) return;
+    if (!list.Holds(cacheKey) && !LoadBeams(retrieval, entity, cacheKey)) return;
     const bool findingsOnly = batchrt::FieldText(retrieval.Record(), request::kMergeOption) == "P";
     const auto noFinding = [](const ListEntry& e) { return e.kept == " "; };
     const Positioned moved = findingsOnly ? list.Move(retrieval.Key(entity.continuation), mode, noFinding)

@@ -67,8 +67,12 @@ void RetrieveEmissions(Retrieval& retrieval, const Family& family) {
   ShowPowers(family.record, row, record);
   retrieval.HandOut(record);
   retrieval.SetKey(family.continuation, FourDigits(list.Position()));
-  const std::int32_t seqNo = RowReader(schema::kEmiss, row).Int("seq_no");
-  retrieval.SetKey(request::kEmissionSeqNo, FourDigits(static_cast<std::size_t>(seqNo)));
+  // The whole seq_no (a 16-bit value, up to five digits): the key of the
+  // emission's own modulation record, never one whose last digits match.
+  const auto seqNo = static_cast<std::uint16_t>(RowReader(schema::kEmiss, row).Int("seq_no"));
+  std::string seqDigits(request::kEmissionSeqNo.width, '0');
+  batchrt::PutDigits(seqDigits, seqNo);
+  retrieval.SetKey(request::kEmissionSeqNo, seqDigits);
 }
 
 // Coordination.
@@ -135,16 +139,21 @@ void RetrieveEarthCoordination(Retrieval& retrieval) { RetrieveCoordination(retr
 
 void RetrieveModulation(Retrieval& retrieval) {
   static HeldRow last;  // the record handed out last, by its key
-  const std::string_view key = retrieval.Key(request::kSmcKey);
-  if (IsSpaces(key)) return retrieval.Answer(kNothingFound);
+  const std::string_view given = retrieval.Key(request::kSmcKey);
+  if (IsSpaces(given.substr(0, request::kSmcShortKeyWidth))) return retrieval.Answer(kNothingFound);
+  // The emission's seq_no in five digits, or in the four of the short key
+  // when the fifth position is not a digit.
+  const std::string_view group = given.substr(0, 9);
+  const std::string_view seqNo = IsDigits(given.substr(9, 5)) ? given.substr(9, 5) : given.substr(9, 4);
+  const std::string key = std::string(group) + std::string(5 - seqNo.size(), '0') + std::string(seqNo);
   if (last.Holds(key)) return retrieval.HandOut(last.row);
-  const std::int32_t group = retrieval.KeyValue(key.substr(0, 9));
-  const std::int32_t emission = retrieval.KeyValue(key.substr(9, 4));
-  retrieval.Ask(RowWriter(schema::kModChar).Int("grp_id", group).Int("seq_emiss", emission));
+  retrieval.Ask(RowWriter(schema::kModChar)
+                    .Int("grp_id", retrieval.KeyValue(group))
+                    .Int("seq_emiss", retrieval.KeyValue(seqNo)));
   if (retrieval.Status() != kRetrievalWell) return;
   if (retrieval.RowCount() == 0) return retrieval.Answer(kRowMissing);
   const std::span<const char> rows[] = {retrieval.AnswerRow(schema::kModChar, 1)};
-  last.Hold(std::string(key), BuildDisplay(kSmcRecord, rows));
+  last.Hold(key, BuildDisplay(kSmcRecord, rows));
   retrieval.HandOut(last.row);
 }
 

@@ -15,6 +15,7 @@ inline constexpr std::size_t kNoticeRowSize = 133;
 // The notice row that TRA and SST share, with the id of its notice (9
 // digits; empty while it holds none).
 struct NoticeRowBuffer : KeptState {
+  NoticeRowBuffer() : KeptState(Kept::kForTheNotice) {}
   std::string noticeId;
   std::array<char, kNoticeRowSize> row{};
   void Clear() override { noticeId.clear(); }
@@ -31,10 +32,10 @@ bool BuildTransactionRecord(Retrieval& retrieval, std::string_view pubTable);
 // and kept; nullptr after a library error (status "*") or when no row has
 // that pattern.
 const std::string* PatternRow(Retrieval& retrieval, std::int32_t id);
-// One row read once and kept, with the key it was read by, until a
-// transaction for another notice.
+// One row read once and kept, with the key it was read by, for the read of
+// the notice.
 struct HeldRow : KeptState {
-  HeldRow() : KeptState(Kept::kForTheTransaction) {}
+  HeldRow() : KeptState(Kept::kForTheNotice) {}
   std::string key;  // empty while it holds none
   std::string row;
   bool Holds(std::string_view k) const { return !key.empty() && key == k; }

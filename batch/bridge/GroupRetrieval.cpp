@@ -25,7 +25,7 @@ constexpr std::size_t kGroupLimit = 200;
 constexpr Field kGroupIdGiven{"group id of call mode S", 26, 9};
 
 RowList& Groups() {
-  static RowList list(kGroupLimit, OverLimitDigits::kLastThree, Kept::kForTheTransaction);
+  static RowList list(kGroupLimit, OverLimitDigits::kLastThree);
   return list;
 }
 
@@ -42,15 +42,18 @@ const ViewRow& GroupIdRow() {
   return row;
 }
 
+// The beam's groups, each with its grp row (its ids alone where that answer
+// was cut).
 bool LoadGroups(Retrieval& retrieval, std::string_view parent, const std::string& cacheKey) {
   RowWriter key(schema::kGrp);
   key.Null("grp_id").Int("ntc_id", retrieval.KeyValue(retrieval.NoticeId()));
   key.Text("emi_rcp", parent.substr(0, 1)).Text("beam_name", parent.substr(1, 8));
-  retrieval.Ask(key, "grp", 'I');
-  const schema::TableFacts& rows = GroupIdRow().Facts();
+  const schema::TableFacts& rows = retrieval.AskWholeOrKeys(key, "grp", GroupIdRow());
+  const bool whole = &rows == &schema::kGrp;
   return retrieval.LoadList(Groups(), cacheKey, [&](std::size_t n) {
-    const std::int32_t id = RowReader(rows, retrieval.AnswerRow(rows, n)).Int("grp_id");
-    ListEntry entry{NineDigits(id), id, {}};
+    const std::span<const char> row = retrieval.AnswerRow(rows, n);
+    const std::int32_t id = RowReader(rows, row).Int("grp_id");
+    ListEntry entry{NineDigits(id), id, {}, whole ? std::string(row.begin(), row.end()) : std::string()};
     if (Tracing()) Display({"GRPID:", entry.key});
     return entry;
   });
@@ -102,17 +105,22 @@ void RoutePublications(const std::vector<std::vector<char>>& gpub, std::array<st
   }
 }
 
-// Builds the record of `group`; false when the request ends (status set).
-bool BuildGroup(Retrieval& retrieval, const GroupEntity& entity, std::int32_t group, std::string& record) {
-  RowWriter key(schema::kGrp);
-  key.Int("grp_id", group).Null("ntc_id");
-  retrieval.Ask(key, "grp", ' ');
-  if (retrieval.Status() != kRetrievalWell) return false;
-  if (retrieval.RowCount() == 0) {
-    retrieval.Answer(kRowMissing);
-    return false;
+// Builds the record of `group` from its grp row (`held`, or read by its id
+// when empty); false when the request ends (status set).
+bool BuildGroup(Retrieval& retrieval, const GroupEntity& entity, std::int32_t group, std::span<const char> held,
+                std::string& record) {
+  if (held.empty()) {
+    RowWriter key(schema::kGrp);
+    key.Int("grp_id", group).Null("ntc_id");
+    retrieval.Ask(key, "grp", ' ');
+    if (retrieval.Status() != kRetrievalWell) return false;
+    if (retrieval.RowCount() == 0) {
+      retrieval.Answer(kRowMissing);
+      return false;
+    }
+    held = retrieval.AnswerRow(schema::kGrp, 1);
   }
-  BuiltGroupRow().Hold(NineDigits(group), retrieval.AnswerRow(schema::kGrp, 1));
+  BuiltGroupRow().Hold(NineDigits(group), held);
   const std::string& grp = BuiltGroupRow().row;
   std::vector<std::vector<char>> srvCls, srvArea, gpub, fdgRef;
   if (!SubRows(retrieval, schema::kSrvCls, group, kSrvClsRows, srvCls) ||
@@ -177,7 +185,7 @@ void RetrieveGroup(Retrieval& retrieval, const GroupEntity& entity) {
   if (const std::string* again = fromList ? list.Remembered(entityCode) : nullptr) {
     record = *again;
   } else {
-    if (!BuildGroup(retrieval, entity, static_cast<std::int32_t>(entry.id), record)) return;
+    if (!BuildGroup(retrieval, entity, static_cast<std::int32_t>(entry.id), entry.row, record)) return;
     if (fromList) list.Remember(entityCode, record);
   }
   retrieval.HandOut(record);

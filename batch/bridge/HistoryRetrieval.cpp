@@ -1,7 +1,8 @@
-// HST: a notice's history rows.  The list holds the rows' seq_no, read
-// through the history index view once per notice: the continuation key shows
-// the last four digits, the entry keeps the whole number, and each handout
-// fetches its row again by it.  EAE lives here too: it is one request for a
+// HST: a notice's history rows, read once per notice, whole, with their
+// seq_no: the continuation key shows its last four digits, the entry keeps
+// the whole number.  Where that answer was cut at a full block, the list
+// holds the seq_no read through the history index view and each handout
+// fetches its row by it.  EAE lives here too: it is one request for a
 // table the library does not serve, and so always ends in the library error.
 #include <string>
 #include <vector>
@@ -40,10 +41,12 @@ RowWriter KeyRow(Retrieval& retrieval, std::string_view noticeId) {
 
 // Loads the list of `noticeId`; false when the request ends here.
 bool LoadList(Retrieval& retrieval, std::string_view noticeId) {
-  retrieval.Ask(KeyRow(retrieval, noticeId), "HISTORY", 'I');
+  const schema::TableFacts& rows = retrieval.AskWholeOrKeys(KeyRow(retrieval, noticeId), "HISTORY", IndexRow());
+  const bool whole = &rows == &schema::kHistory;
   return retrieval.LoadList(List(), std::string(noticeId), [&](std::size_t n) {
-    const std::int32_t seqNo = RowReader(IndexRow().Facts(), retrieval.AnswerRow(IndexRow().Facts(), n)).Int("seq_no");
-    return ListEntry{FourDigits(seqNo), seqNo, {}};
+    const std::span<const char> row = retrieval.AnswerRow(rows, n);
+    const std::int32_t seqNo = RowReader(rows, row).Int("seq_no");
+    return ListEntry{FourDigits(seqNo), seqNo, {}, whole ? std::string(row.begin(), row.end()) : std::string()};
   });
 }
 
@@ -69,15 +72,19 @@ void RetrieveHistory(Retrieval& retrieval) {
     retrieval.SetKey(request::kHstContinuation, entry.key);
     return;
   }
-  RowWriter key = KeyRow(retrieval, noticeId);
-  key.Int("seq_no", static_cast<std::int32_t>(entry.id));
-  retrieval.Ask(key, "HISTORY", ' ');
-  if (retrieval.Status() != kRetrievalWell) return;
-  if (retrieval.RowCount() == 0) {
-    retrieval.SetStatus(kRetrievalNothing);
-    return;
+  std::span<const char> row = entry.row;
+  if (row.empty()) {
+    RowWriter key = KeyRow(retrieval, noticeId);
+    key.Int("seq_no", static_cast<std::int32_t>(entry.id));
+    retrieval.Ask(key, "HISTORY", ' ');
+    if (retrieval.Status() != kRetrievalWell) return;
+    if (retrieval.RowCount() == 0) {
+      retrieval.SetStatus(kRetrievalNothing);
+      return;
+    }
+    row = retrieval.AnswerRow(schema::kHistory, 1);
   }
-  const std::array<std::span<const char>, 1> rows = {retrieval.AnswerRow(schema::kHistory, 1)};
+  const std::array<std::span<const char>, 1> rows = {row};
   std::string record = BuildDisplay(kHstRecord, rows);
   retrieval.HandOut(record);
   list.Remember("HST", std::move(record));

@@ -1,9 +1,10 @@
 // The lists kept per notice of a space station: its straps (SSS), noise-gamma
 // rows (SNG), orbits (SOR), the phases of one orbit (SPH) and its
-// power-flux-density rows (SPF).  Straps and noise-gamma rows keep their ids
-// (their lists are read through key views) and fetch each row by it; orbits
-// keep the rows their list read; phases and pfd rows keep the record they
-// hand out.
+// power-flux-density rows (SPF).  Straps, noise-gamma rows and orbits keep
+// the rows their list read, so a handout reads nothing; where the answer of
+// whole strap or noise-gamma rows was cut at a full block, the list is read
+// again through the table's key view and each row is fetched by its id.
+// Phases and pfd rows keep the record they hand out.
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ std::string LastDigits(std::int64_t value, std::size_t width) {
 struct IdList {
   const schema::TableFacts& table;
   std::string_view idColumn;
-  std::optional<char> listVia;  // the key view "I", or the table's own rows
+  bool keyView;                 // whether the table's own rows may be cut (then its key view serves)
   std::size_t keyWidth;         // digits of the id in the continuation key
   Field continuation;
   const DisplayLayout& layout;
@@ -45,16 +46,22 @@ RowWriter NoticeKey(Retrieval& retrieval, const schema::TableFacts& table, std::
 }
 
 // Loads the list of the request's notice; false when the request ends here.
+// The table's own rows come first; a cut answer holds only some of them, and
+// the list is then read through the key view, whose rows all fit.
 bool LoadIds(Retrieval& retrieval, const IdList& step) {
-  retrieval.Ask(NoticeKey(retrieval, step.table, step.idColumn), step.table.name, step.listVia);
+  const RowWriter key = NoticeKey(retrieval, step.table, step.idColumn);
   const ViewRow idRow(step.table, {step.idColumn});
-  const schema::TableFacts& rows = step.listVia ? idRow.Facts() : step.table;
+  const schema::TableFacts* rows = &step.table;
+  if (step.keyView)
+    rows = &retrieval.AskWholeOrKeys(key, step.table.name, idRow);
+  else
+    retrieval.Ask(key, step.table.name);
+  const bool whole = rows == &step.table;
   return retrieval.LoadList(step.list, std::string(retrieval.NoticeId()), [&](std::size_t n) {
-    const std::span<const char> row = retrieval.AnswerRow(rows, n);
-    const std::int32_t id = RowReader(rows, row).Int(step.idColumn);
+    const std::span<const char> row = retrieval.AnswerRow(*rows, n);
+    const std::int32_t id = RowReader(*rows, row).Int(step.idColumn);
     // A list of the table's own rows keeps them: the handouts need not read them again.
-    std::string whole = step.listVia ? std::string() : std::string(row.begin(), row.end());
-    return ListEntry{LastDigits(id, step.keyWidth), id, {}, std::move(whole)};
+    return ListEntry{LastDigits(id, step.keyWidth), id, {}, whole ? std::string(row.begin(), row.end()) : std::string()};
   });
 }
 
@@ -139,17 +146,17 @@ bool LoadRecords(Retrieval& retrieval, RowList& list, const RowWriter& key, std:
 }  // namespace
 
 void RetrieveStraps(Retrieval& retrieval) {
-  RetrieveById(retrieval, {schema::kStrap, "strp_id", 'I', 4, request::kSssContinuation, kSssRecord, nullptr, {},
+  RetrieveById(retrieval, {schema::kStrap, "strp_id", true, 4, request::kSssContinuation, kSssRecord, nullptr, {},
                            Straps()});
 }
 
 void RetrieveNoiseGamma(Retrieval& retrieval) {
-  RetrieveById(retrieval, {schema::kNgma, "ngma_id", 'I', 4, request::kSngContinuation, kSngRecord, nullptr, {},
+  RetrieveById(retrieval, {schema::kNgma, "ngma_id", true, 4, request::kSngContinuation, kSngRecord, nullptr, {},
                            NoiseGamma()});
 }
 
 void RetrieveOrbits(Retrieval& retrieval) {
-  RetrieveById(retrieval, {schema::kOrbit, "orb_id", std::nullopt, 2, request::kSorContinuation, kSorRecord,
+  RetrieveById(retrieval, {schema::kOrbit, "orb_id", false, 2, request::kSorContinuation, kSorRecord,
                            &ShowOrbitPeriod, request::kSorChildren, Orbits()});
 }
 

@@ -157,6 +157,8 @@ std::int32_t Open(FrontDoor& door, std::span<char> record, bool& opened) {
 }
 
 std::int32_t Close(FrontDoor& door, std::span<const char> record) {
+  // Nothing read on this connection serves a request after it.
+  ClearKeptState();
   std::span<char> blk(door.block);
   SetConnectionHeader(record, blk, 'T');
   if (Tracing()) Display({"TO NKOVA:", FieldText(blk, block::kTracedHeader)});
@@ -308,6 +310,9 @@ std::int32_t QXRBKTRN(batchrt::Parameters parameters) {
   SetStatus(record, kStatusAccepted);
   MoveText(record, request::kReturnCodeSet, "00000000");
   ResolveLibrary();
+  // A read transaction starts a read of the notice: rows kept from before it
+  // may be gone or changed in the state it reads.
+  if (action == kUnitBegin) ClearNoticeState();
   std::span<char> blk(Door().block);
   const std::int32_t result = CallLibrary(blk, entry);
   SetReturnCode(record, LastFourDigits(result));

@@ -101,6 +101,7 @@ bool HandOutPosition(Retrieval& retrieval, RowList& list, const batchrt::Field& 
 void Retrieval::CallLibrary(std::string_view table) {
   std::span<char> blk = area_.block;
   SetTable(blk, table);
+  cut_ = false;
   if (keyNamesNoRow_) {
     // The key names no row: the answer of a key that matches nothing.
     keyNamesNoRow_ = false;
@@ -120,7 +121,8 @@ void Retrieval::CallLibrary(std::string_view table) {
   if (Tracing())
     Display({"FR NKOVA:", digits, ",", FieldText(blk, block::kRowCount), ",", FieldText(blk, block::kSqlState),
              ",", FieldText(blk, block::kData).substr(0, 100)});
-  if (code != 0 && digits != "0008") {
+  cut_ = code != 0 && digits == "0008";
+  if (code != 0 && !cut_) {
     Display({"NATIVE KOVA ERROR :", digits, "/", FieldText(blk, block::kSqlState), "/ FOR TABLE: ",
              FieldText(blk, block::kTable)});
     status_ = kRetrievalLibraryError;
@@ -143,10 +145,22 @@ void Retrieval::MapStatus() {
 
 std::int32_t LastRetrievalResult() { return g_lastResult; }
 
+void AnswerPageCannotAdvance(Retrieval& retrieval) {
+  retrieval.Answer(OverLimitCode(OverLimitDigits::kLastThree, retrieval.RowCountText()));
+}
+
 void Retrieval::Ask(const RowWriter& key, std::string_view table, std::optional<char> via) {
   if (via) batchrt::MoveText(area_.block, block::kVia, std::string_view(&*via, 1));
   PutRowOne(area_.block, key.Bytes());
   CallLibrary(table.empty() ? std::string_view(key.Facts().name) : table);
+}
+
+const schema::TableFacts& Retrieval::AskWholeOrKeys(const RowWriter& key, std::string_view table,
+                                                    const ViewRow& keyRow) {
+  Ask(key, table, ' ');
+  if (status_ != kRetrievalWell || !cut_) return key.Facts();
+  Ask(key, table, 'I');
+  return keyRow.Facts();
 }
 
 std::string_view Retrieval::RowCountText() const { return FieldText(area_.block, block::kRowCount); }

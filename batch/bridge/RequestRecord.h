@@ -44,9 +44,11 @@ inline constexpr Field kKeys{"QX-REQ-KEYS", 1000, 493};
 inline constexpr Field kRequestHead{"request fields", 0, 26};
 inline constexpr Field kReturnCodeShown{"return code", 842, 4};
 inline constexpr Field kReturnCodeSet{"return code set per request", 842, 8};
-// The SMC request names its emission in the data area: the group id and the
-// emission's seq_no.
-inline constexpr Field kSmcKey{"SMC key: grp_id and seq_emiss", 26, 13};
+// The SMC request names its emission in the data area: the group id (9
+// digits) and the emission's seq_no, 5 digits (a seq_no beyond 9999 needs
+// them), or 4 followed by a position that is not a digit (the short key).
+inline constexpr Field kSmcKey{"SMC key: grp_id and seq_emiss", 26, 14};
+inline constexpr std::size_t kSmcShortKeyWidth = 13;
 // Emptied by every open: the key id and the keys of the space and earth
 // stations' entities.
 inline constexpr Field kOpenClearedKeys{"keys cleared by an open", 991, 171};
@@ -78,10 +80,10 @@ inline constexpr Field kEemContinuation{"EEM continuation", 1141, 4};
 inline constexpr Field kEcoContinuation{"ECO continuation", 1145, 12};
 inline constexpr Field kEcoKeyPart{"ECO key part", 1157, 1};
 inline constexpr Field kEasContinuation{"EAS continuation", 1158, 4};
-// The seq_no of the emission SEM or EEM handed out last, 4 digits: the key
+// The seq_no of the emission SEM or EEM handed out last, 5 digits: the key
 // of its modulation record (SMC), which the position in the continuation key
 // is not once the group's seq_no have gaps.  Beyond the keys an open empties.
-inline constexpr Field kEmissionSeqNo{"SEM/EEM seq_no handed out", 1162, 4};
+inline constexpr Field kEmissionSeqNo{"SEM/EEM seq_no handed out", 1162, 5};
 inline constexpr Field kWindowFrequency{"frequency window input", 1378, 9};
 inline constexpr Field kWindowCount{"frequency window count", 1432, 4};
 

@@ -56,10 +56,19 @@ class Retrieval {
   // absolute value ends in 0008 (data part full) is served from the rows the
   // block holds, any other non-zero code is a library error.
   void CallLibrary(std::string_view table);
+  // Whether the last answer was cut at a full data part: more rows follow
+  // those the block holds, so its last row is not the last of the answer.
+  bool Cut() const { return cut_; }
   // `key` as row 1 of the data part (the rest spaces), then CallLibrary on
   // `table` (the name as sent; the facts' name when empty); `via` replaces the
   // via option when given.
   void Ask(const RowWriter& key, std::string_view table = {}, std::optional<char> via = std::nullopt);
+  // Asks for a list's rows whole (`key`, via option space), so that its
+  // handouts need not read them again; when that answer is cut at a full
+  // block it holds only some of them, and the table's key view ("I", rows
+  // of `keyRow`'s columns) is asked instead, whose rows all fit.  Returns
+  // the layout of the answer's rows: `key`'s table's, or `keyRow`'s.
+  const schema::TableFacts& AskWholeOrKeys(const RowWriter& key, std::string_view table, const ViewRow& keyRow);
   // The block's 4-digit row count, as a number and as its digits.
   std::size_t RowCount() const;
   std::string_view RowCountText() const;
@@ -98,6 +107,7 @@ class Retrieval {
   ModuleArea area_;
   char status_ = kRetrievalWell;
   bool keyNamesNoRow_ = false;
+  bool cut_ = false;
 };
 
 // Positions `list` by the entity's continuation key and the call mode, and
@@ -105,6 +115,13 @@ class Retrieval {
 // "0307", "Y ".  True when the entry at the list's position is to be handed
 // out (after "0307" the one handed out last, again).
 bool HandOutPosition(Retrieval& retrieval, RowList& list, const batchrt::Field& continuation);
+
+// A search that pages through cut answers and cannot advance: one value (a
+// longitude, a whole MHz) holds more rows than one answer carries, and the
+// rows behind the cut cannot be asked for.  The request ends with the
+// over-limit code of the answer's row count ("9" and its last three digits)
+// and status "Y ": a limit, never taken for "no more rows".
+void AnswerPageCannotAdvance(Retrieval& retrieval);
 
 // The result of the module's last kvQuery call in this run (0 before any).
 std::int32_t LastRetrievalResult();

@@ -35,11 +35,14 @@ bool IsInteger(Kind k) { return k == Kind::I32 || k == Kind::I16; }
 }  // namespace
 
 ColumnAt Locate(const schema::TableFacts& facts, std::string_view column) {
-  const int offset = facts.Offset(column);
-  if (offset < 0)
-    throw std::invalid_argument("the row block of " + std::string(facts.name) + " has no column " +
-                                std::string(column));
-  return {facts.Find(column), static_cast<std::size_t>(offset)};
+  std::size_t offset = 0;
+  for (const schema::Column& c : facts.columns) {
+    if (!c.inBlock) continue;
+    if (c.name == column) return {&c, offset};
+    offset += static_cast<std::size_t>(c.width);
+  }
+  throw std::invalid_argument("the row block of " + std::string(facts.name) + " has no column " +
+                              std::string(column));
 }
 
 ViewRow::ViewRow(const schema::TableFacts& table, std::initializer_list<std::string_view> columns) {
@@ -50,42 +53,35 @@ ViewRow::ViewRow(const schema::TableFacts& table, std::initializer_list<std::str
 RowReader::RowReader(const schema::TableFacts& facts, std::span<const char> bytes)
     : facts_(&facts), bytes_(bytes.first(static_cast<std::size_t>(facts.RowSize()))) {}
 
-bool RowReader::IsNull(std::string_view column) const {
-  const ColumnAt at = Locate(*facts_, column);
+bool RowReader::IsNull(const ColumnAt& at) const {
   switch (at.column->kind) {
     case Kind::I32:
-    case Kind::I16: {
-      const std::int32_t value = Int(column);
-      return value == (at.column->kind == Kind::I32 ? kNullInt4 : kNullInt2);
-    }
+    case Kind::I16: return Int(at) == (at.column->kind == Kind::I32 ? kNullInt4 : kNullInt2);
     case Kind::R32: return std::bit_cast<float>(static_cast<std::uint32_t>(GetLittle(bytes_, at.offset, 4))) == kNullReal4;
     case Kind::R64: return std::bit_cast<double>(GetLittle(bytes_, at.offset, 8)) == kNullReal8;
     case Kind::Text:
     case Kind::Date: {
-      const std::string_view text = Text(column);
+      const std::string_view text = Text(at);
       return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
     }
   }
   return false;
 }
 
-std::int32_t RowReader::Int(std::string_view column) const {
-  const ColumnAt at = Locate(*facts_, column);
+std::int32_t RowReader::Int(const ColumnAt& at) const {
   if (at.column->kind == Kind::I32) return static_cast<std::int32_t>(GetLittle(bytes_, at.offset, 4));
   if (at.column->kind == Kind::I16) return static_cast<std::int16_t>(GetLittle(bytes_, at.offset, 2));
   WrongKind(*facts_, *at.column, "an integer");
 }
 
-double RowReader::Real(std::string_view column) const {
-  const ColumnAt at = Locate(*facts_, column);
+double RowReader::Real(const ColumnAt& at) const {
   if (at.column->kind == Kind::R32)
     return std::bit_cast<float>(static_cast<std::uint32_t>(GetLittle(bytes_, at.offset, 4)));
   if (at.column->kind == Kind::R64) return std::bit_cast<double>(GetLittle(bytes_, at.offset, 8));
   WrongKind(*facts_, *at.column, "a floating column");
 }
 
-std::string_view RowReader::Text(std::string_view column) const {
-  const ColumnAt at = Locate(*facts_, column);
+std::string_view RowReader::Text(const ColumnAt& at) const {
   if (at.column->kind != Kind::Text && at.column->kind != Kind::Date) WrongKind(*facts_, *at.column, "a text");
   return std::string_view(bytes_.data() + at.offset, static_cast<std::size_t>(at.column->width));
 }

@@ -30,8 +30,10 @@ struct ColumnAt {
   std::size_t offset;
 };
 
-// Where `column` lies in a row block of `facts`; throws std::invalid_argument
-// when the block has no such column.
+// Where `column` lies in a row block of `facts`, found in one pass over its
+// columns; throws std::invalid_argument when the block has no such column.
+// A caller that reads the column of many rows locates it once and reads it
+// by the ColumnAt.
 ColumnAt Locate(const schema::TableFacts& facts, std::string_view column);
 
 // The rows of an index view: the named columns of `table`, in this order.
@@ -56,13 +58,18 @@ class RowReader {
 
   const schema::TableFacts& Facts() const { return *facts_; }
   std::span<const char> Bytes() const { return bytes_; }
-  bool IsNull(std::string_view column) const;
+  bool IsNull(std::string_view column) const { return IsNull(Locate(*facts_, column)); }
   // An I32 or I16 column (a NULL reads as its marker).
-  std::int32_t Int(std::string_view column) const;
+  std::int32_t Int(std::string_view column) const { return Int(Locate(*facts_, column)); }
   // An R32 or R64 column.
-  double Real(std::string_view column) const;
+  double Real(std::string_view column) const { return Real(Locate(*facts_, column)); }
   // A Text or Date column's characters.
-  std::string_view Text(std::string_view column) const;
+  std::string_view Text(std::string_view column) const { return Text(Locate(*facts_, column)); }
+  // The same, for a column located in this row's facts.
+  bool IsNull(const ColumnAt& at) const;
+  std::int32_t Int(const ColumnAt& at) const;
+  double Real(const ColumnAt& at) const;
+  std::string_view Text(const ColumnAt& at) const;
 
   // Row n (from 1) of `count` rows in a data part: at (n - 1) times the row size.
   static std::span<const char> RowOf(const schema::TableFacts& facts, std::span<const char> data,

@@ -22,9 +22,9 @@ void ClearKeptState() {
   for (KeptState* kept : Registry()) kept->Clear();
 }
 
-void ClearTransactionState() {
+void ClearNoticeState() {
   for (KeptState* kept : Registry())
-    if (kept->Scope() == Kept::kForTheTransaction) kept->Clear();
+    if (kept->Scope() == Kept::kForTheNotice) kept->Clear();
 }
 
 std::string OverLimitCode(OverLimitDigits digits, std::string_view rowCount) {

@@ -17,9 +17,12 @@
 //   2. switch (list.Move(continuation, callMode)) { kNoSuchKey: "CR"; kNothing: "0307", "Y " }
 //   3. hand out list.Current() when list.Position() is not 0, and write its key
 //      into the continuation key.
-// Everything the module keeps is a KeptState: an open of the connection
-// empties all of it (ClearKeptState), so a run never serves one database's
-// rows for another.
+// Everything the module keeps is a KeptState: an open or a close of the
+// connection empties all of it (ClearKeptState), so a run never serves one
+// database's rows for another, nor rows from before a reopening.  What is
+// kept of a notice's rows belongs to one read of the notice: each notice's
+// start (its TRA request, or the begin of the caller's read transaction)
+// empties it (ClearNoticeState), also when the same notice is read again.
 #pragma once
 
 #include <cstddef>
@@ -32,9 +35,10 @@
 
 namespace bridge {
 
-// Whether a TRA request for another notice empties the state too (the beam
-// list, the group list, the earth station's orbit row).
-enum class Kept : std::uint8_t { kForTheRun, kForTheTransaction };
+// Whether a notice's start empties the state too: everything kept of a
+// notice's rows does; the searches across notices and the keys kept for
+// the run do not.
+enum class Kept : std::uint8_t { kForTheRun, kForTheNotice };
 
 // What the module keeps between requests; made once, for the whole run.
 class KeptState {
@@ -52,8 +56,8 @@ class KeptState {
 
 // Empties every list and buffer of the module.
 void ClearKeptState();
-// Empties the states kept for the transaction's notice.
-void ClearTransactionState();
+// Empties the states kept for the notice being read.
+void ClearNoticeState();
 
 // Which digits of the 4-digit row count follow the "9" of an over-limit answer.
 enum class OverLimitDigits : std::uint8_t {
@@ -78,7 +82,7 @@ enum class Positioned { kHandOut, kNothing, kNoSuchKey };
 
 class RowList : public KeptState {
  public:
-  RowList(std::size_t limit, OverLimitDigits digits, Kept kept = Kept::kForTheRun)
+  RowList(std::size_t limit, OverLimitDigits digits, Kept kept = Kept::kForTheNotice)
       : KeptState(kept), limit_(limit), digits_(digits) {}
 
   // Whether the list was fetched for `cacheKey`.

@@ -13,6 +13,12 @@
 // in the view's order (longitude, then ntc_id) are passed over.  So a page
 // that ends inside one longitude, or just before a longitude that single
 // precision cannot hold exactly, loses and repeats no station.
+//
+// An answer cut at a full data part is never the last page: its last row is
+// followed by a next page from after it.  Where that page cannot advance (the
+// answer holds only stations taken before: one longitude has more stations
+// than an answer carries) the search ends with the over-limit code, never
+// with "no more rows".
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -147,10 +153,15 @@ void SearchFrom(Retrieval& retrieval, float from, const LongitudeEntry* after) {
   LongitudeSearch& search = Search();
   const std::size_t first = count == 0 || !after ? 1 : FirstAfter(retrieval, *after, count);
   if (first > count) {
-    // Nothing answered, or only stations taken before.
+    // Nothing answered, or only stations taken before: the end of the
+    // search, unless the answer was cut and the stations behind the cut
+    // cannot be asked for.
     search.entries.clear();
     search.complete = true;
-    retrieval.Answer(kNothingFound);
+    if (retrieval.Cut())
+      AnswerPageCannotAdvance(retrieval);
+    else
+      retrieval.Answer(kNothingFound);
     EndStationStep(retrieval);
     return;
   }
@@ -165,8 +176,12 @@ void SearchFrom(Retrieval& retrieval, float from, const LongitudeEntry* after) {
     if (search.entries.size() >= kFirstTaken && hundredths != search.entries.back().hundredths) break;
     search.entries.push_back({hundredths, exact, NineDigits(row.Int("ntc_id"))});
   }
-  search.complete = n > count;
-  if (!search.complete) search.next = static_cast<float>(RowReader(rows, retrieval.AnswerRow(rows, n)).Real("long_nom"));
+  // A cut answer goes on after its last row, which the page took.
+  search.complete = n > count && !retrieval.Cut();
+  if (n <= count)
+    search.next = static_cast<float>(RowReader(rows, retrieval.AnswerRow(rows, n)).Real("long_nom"));
+  else
+    search.next = search.entries.back().exact;
   search.position = 1;
   HandOutEntry(retrieval);
 }
@@ -255,11 +270,11 @@ void RetrieveSpaceStation(Retrieval& retrieval) {
   }
   if (retrieval.CallMode() == 'O') {
     // The transaction record; the publication table is named in capitals here.
-    const std::string before = NoticeBuffer().noticeId;
+    // Another notice's: nothing kept for the one before serves it.
+    if (NoticeBuffer().noticeId.empty() || NoticeBuffer().noticeId != retrieval.NoticeId()) ClearNoticeState();
     if (!FetchNoticeRow(retrieval, retrieval.NoticeId(), "notice")) {
       retrieval.SetStatus(kRetrievalNothing);
     } else {
-      if (NoticeBuffer().noticeId != before) ClearTransactionState();
       if (BuildTransactionRecord(retrieval, "PUB_SSN"))
         retrieval.SetKey(request::kKeyId, batchrt::FieldText(retrieval.Record(), {"ntc_id", 26 + 40, 9}));
     }

@@ -1,8 +1,8 @@
 // TRA: the transaction record of a notice, from its notice row and its first
 // three publication rows.  The notice row is kept in the buffer that the
 // space-station step shares; the record's notice id becomes QX-REQ-KEY-ID,
-// which the modify needs.  A notice other than the one the buffer held makes
-// the lists kept for the transaction's notice fetch anew.
+// which the modify needs.  A TRA request starts a read of its notice: nothing
+// kept from an earlier read, of this notice or another, is served after it.
 #include <array>
 #include <string>
 
@@ -79,13 +79,11 @@ bool BuildTransactionRecord(Retrieval& retrieval, std::string_view pubTable) {
 }
 
 void RetrieveTransaction(Retrieval& retrieval) {
-  const std::string before = NoticeBuffer().noticeId;
-  if (!FetchNoticeRow(retrieval, retrieval.NoticeId(), "notice")) {
+  ClearNoticeState();
+  if (!FetchNoticeRow(retrieval, retrieval.NoticeId(), "notice"))
     retrieval.SetStatus(kRetrievalNothing);
-  } else {
-    if (NoticeBuffer().noticeId != before) ClearTransactionState();
+  else
     BuildTransactionRecord(retrieval, "pub_ssn");
-  }
   retrieval.SetKey(request::kOpenClearedKeys, "");
   retrieval.SetKey(request::kKeyId, LastKey().id);
 }

@@ -475,7 +475,7 @@ class Extractor {
   std::string retrievedId_, currentId_;
   std::string beam_ = std::string(5, ' ');
   std::string group_ = std::string(9, ' ');
-  std::string emission_ = std::string(4, ' ');
+  std::string emission_ = std::string(request::kEmissionSeqNo.width, ' ');
   std::vector<std::string> history_;
 };
 

@@ -224,7 +224,12 @@ class PostgresEngine : public Engine {
   std::string_view RowIdMatch() const override { return "ctid = CAST(:row_id AS tid)"; }
   std::string_view ReturningRowId() const override { return " RETURNING CAST(ctid AS text)"; }
   long long LastInsertId(soci::session&) override { return 0; }
-  std::string_view Begin(bool) const override { return "BEGIN"; }
+  // A read-only connection's transaction reads one snapshot, so that what a
+  // caller reads in it (one notice) comes from one state; a writer does not
+  // wait for it.
+  std::string_view Begin(bool readOnly) const override {
+    return readOnly ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN";
+  }
   bool FailureAbortsTransaction() const override { return true; }
   // Readers do not block writers here, so writers that take numbers of a
   // table queue on a lock of that table, held to the end of the transaction.

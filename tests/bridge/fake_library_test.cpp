@@ -44,7 +44,11 @@ std::string SeqNoRows(std::size_t count) {
 // test asks for a notice of its own.
 using FakeLibrary = FakeRun;
 
+// A list's whole rows cut at a full data part are asked for again through
+// the key view: a -8 there too is served from the keys the block holds, and
+// the row handed out is fetched by its key.
 TEST_F(FakeLibrary, AFullDataPartIsServedFromTheRowsItHolds) {
+  Script("history", ' ', -8, 3, HistoryRows(1, {7, 8, 9}), 1);
   Script("history", 'I', -8, 3, SeqNoRows(3));
   ScriptRows("history", ' ', kHistoryRowSize, HistoryRows(1, {1}));
   testsupport::ConsoleCapture console;
@@ -59,7 +63,7 @@ TEST_F(FakeLibrary, AFullDataPartIsServedFromTheRowsItHolds) {
 
 TEST_F(FakeLibrary, ALibraryErrorOnOneTableIsShownAndAnsweredWithItsCode) {
   const std::string text = "Connection id not registered.\n";
-  Script("history", 'I', -9, text.size(), text);
+  Script("history", ' ', -9, text.size(), text);
   testsupport::ConsoleCapture console;
   Request r = NewRequest('R', "HST");
   r.Set(request::kTransId, "000000002");
@@ -74,8 +78,10 @@ TEST_F(FakeLibrary, ALibraryErrorOnOneTableIsShownAndAnsweredWithItsCode) {
 
 // What the bridge sends: the header from the request, the entity's table,
 // via and key options, and its key row with the other columns spaces, NULL
-// markers in the open integer keys and spaces after the row.
+// markers in the open integer keys and spaces after the row.  The list asks
+// for the whole rows first, and (that answer cut) for the keys.
 TEST_F(FakeLibrary, TheBlockSentCarriesTheKeyRowAndSpacesBehindIt) {
+  Script("history", ' ', -8, 2, HistoryRows(3, {1, 2}), 1);
   ScriptRows("history", 'I', 2, SeqNoRows(2));
   ScriptRows("history", ' ', kHistoryRowSize, HistoryRows(3, {1}));
   Request r = NewRequest('R', "HST");
@@ -83,19 +89,21 @@ TEST_F(FakeLibrary, TheBlockSentCarriesTheKeyRowAndSpacesBehindIt) {
   r.Set(request::kMergeOption, "P");
   Bridge(r);
   const std::vector<std::string> sent = Retrievals();
-  ASSERT_EQ(sent.size(), 2u);
-  const std::string& list = sent[0];
-  EXPECT_EQ(list.substr(0, 23), "000000003RHISTORY   I P");
-  EXPECT_EQ(list.substr(32, 8), kDataSource + std::string(8 - std::string(kDataSource).size(), ' '));
+  ASSERT_EQ(sent.size(), 3u);
   std::array<char, 6> key{};
   bridge::PutInt32(key, 0, 3);
   bridge::PutInt16(key, 4, bridge::kNullInt2);
-  EXPECT_EQ(list.substr(57, 6), std::string(key.data(), 6));
-  EXPECT_EQ(list.substr(63, 300 - 6), std::string(300 - 6, ' '));
+  for (const char* head : {"000000003RHISTORY     P", "000000003RHISTORY   I P"}) {
+    const std::string& list = sent[head[20] == 'I' ? 1 : 0];
+    EXPECT_EQ(list.substr(0, 23), head);
+    EXPECT_EQ(list.substr(32, 8), kDataSource + std::string(8 - std::string(kDataSource).size(), ' '));
+    EXPECT_EQ(list.substr(57, 6), std::string(key.data(), 6));
+    EXPECT_EQ(list.substr(63, 300 - 6), std::string(300 - 6, ' '));
+  }
   // The handout fetches its row by the full key.
   bridge::PutInt16(key, 4, 1);
-  EXPECT_EQ(sent[1].substr(9, 13), "RHISTORY     ");  // via and key option spaces
-  EXPECT_EQ(sent[1].substr(57, 6), std::string(key.data(), 6));
+  EXPECT_EQ(sent[2].substr(9, 13), "RHISTORY     ");  // via and key option spaces
+  EXPECT_EQ(sent[2].substr(57, 6), std::string(key.data(), 6));
 }
 
 // A space group for the entities below one: its id in the key area.
@@ -127,6 +135,9 @@ class OverLimit : public FakeRun, public ::testing::WithParamInterface<OverLimit
 
 TEST_P(OverLimit, AnswersNineAndDigitsOfTheCount) {
   const OverLimitCase& c = GetParam();
+  // A list read through a key view asks for the table's whole rows first:
+  // cut at a full data part, they are asked for again as keys.
+  if (c.via == 'I') Script(c.table, ' ', -8, 0, "");
   ScriptRows(c.table, c.via, c.rowSize, Rows(c.count, c.rowSize, [](std::size_t n, std::span<char> row) {
                // Distinct keys, so that a list that is served can position.
                bridge::PutInt16(row, row.size() == 2 ? 0 : 4, static_cast<std::int16_t>(n));
@@ -212,6 +223,7 @@ TEST_F(FakeLibrary, BeamAndGroupListsOverTheirLimitsAnswerNineAndTheLastThreeDig
   Bridge(open);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entity);
+    if (c.via == 'I') Script(c.table, ' ', -8, 0, "", 1);  // whole rows cut: the keys are asked for
     Script(c.table, c.via, 0, c.count, Rows(2, 4), 1);
     Request r = NewRequest('R', c.entity);
     r.Set(request::kConnState, "R");

@@ -102,14 +102,14 @@ TEST(RowListLimit, OverLimitCodesCarryTheDigitsEachEntityShows) {
   }
 }
 
-TEST(KeptState, AnOpenEmptiesEveryListAndATransactionOnlyItsOwn) {
-  RowList run(10, OverLimitDigits::kLastTwo);
-  RowList transaction(10, OverLimitDigits::kLastTwo, bridge::Kept::kForTheTransaction);
+TEST(KeptState, AnOpenEmptiesEveryListAndANoticesStartOnlyItsOwn) {
+  RowList run(10, OverLimitDigits::kLastTwo, bridge::Kept::kForTheRun);
+  RowList notice(10, OverLimitDigits::kLastTwo);
   run.Load("000000001", {{"01", 1, {}}});
-  transaction.Load("000000001", {{"01", 1, {}}});
-  bridge::ClearTransactionState();
+  notice.Load("000000001", {{"01", 1, {}}});
+  bridge::ClearNoticeState();
   EXPECT_TRUE(run.Holds("000000001"));
-  EXPECT_FALSE(transaction.Holds("000000001"));
+  EXPECT_FALSE(notice.Holds("000000001"));
   bridge::ClearKeptState();
   EXPECT_FALSE(run.Holds("000000001"));
   EXPECT_EQ(run.Count(), 0u);

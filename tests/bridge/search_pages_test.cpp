@@ -1,7 +1,7 @@
 // The two searches that page through the library's answer: the longitude
 // search of the space stations and the frequency window of the assignments.
-// Each walk hands out every row once and then ends, across its pages; "P"
-// is refused over the 60 positions of its refusal only; a search value that
+// Each walk hands out every row once and then ends, across its pages (a
+// page that cannot advance ends it with the over-limit code); "P" is refused over the 60 positions of its refusal only; a search value that
 // is not a number names no row.
 #include <soci/soci.h>
 
@@ -31,11 +31,46 @@ class SearchPages : public EngineRun {
            "freq_max, bdwdth, ntc_type) VALUES (100001, 'R', 'C1', 5001, :s, 'M', :a, :a, :l, :h, 1000, 'G')",
         soci::use(seq, "s"), soci::use(low, "a"), soci::use(low, "l"), soci::use(high, "h");
   }
+  // `count` geostationary stations of their own notices from ntc_id `first`
+  // on, all at `longitude`.
+  void Stations(int first, int count, double longitude) {
+    soci::session& sql = db_->Raw();
+    const std::string numbers =
+        "WITH RECURSIVE n(i) AS (SELECT CAST(:f AS INTEGER) UNION ALL SELECT i + 1 FROM n WHERE i < :l) ";
+    const int last = first + count - 1;
+    soci::transaction tx(sql);
+    sql << "INSERT INTO notice (ntc_id, ntc_type) " + numbers + "SELECT i, 'G' FROM n", soci::use(first, "f"),
+        soci::use(last, "l");
+    sql << "INSERT INTO geo (ntc_id, sat_name, long_nom) " + numbers + "SELECT i, 'SAT', :g FROM n",
+        soci::use(first, "f"), soci::use(last, "l"), soci::use(longitude, "g");
+    sql << "INSERT INTO com_el (ntc_id, ntc_type, long_nom) " + numbers + "SELECT i, 'G', :g FROM n",
+        soci::use(first, "f"), soci::use(last, "l"), soci::use(longitude, "g");
+    tx.commit();
+  }
+  // `count` assignments of space group 5001 from seq_no `first` on, all at
+  // `mhz`.
+  void Assignments(int first, int count, double mhz) {
+    const int last = first + count - 1;
+    const double high = mhz + 1;
+    db_->Raw() << "INSERT INTO freq (ntc_id, emi_rcp, beam_name, grp_id, seq_no, freq_sym, freq_assgn, freq_mhz, "
+                  "freq_min, freq_max, bdwdth, ntc_type) "
+                  "WITH RECURSIVE n(i) AS (SELECT CAST(:f AS INTEGER) UNION ALL SELECT i + 1 FROM n WHERE i < :l) "
+                  "SELECT 100001, 'R', 'C1', 5001, i, 'M', :a, :a, :a, :h, 1000, 'G' FROM n",
+        soci::use(first, "f"), soci::use(last, "l"), soci::use(mhz, "a"), soci::use(high, "h");
+  }
   // The keys (read from `key`) that a walk hands out from its opening call
   // "O" on, until the answer is no longer "0000"; `end` takes that answer.
   std::vector<std::string> WalkAll(Request& r, const Field& key, std::string& end) {
     std::vector<std::string> keys;
-    for (end = Ask(r, 'O'); end == "0000,  " && keys.size() < 2000; end = Ask(r, 'N')) keys.push_back(r.Get(key));
+    for (end = Ask(r, 'O'); end == "0000,  " && keys.size() < 20000; end = Ask(r, 'N')) keys.push_back(r.Get(key));
+    return keys;
+  }
+  static std::vector<std::string> Numbered(int first, std::size_t count, std::size_t width) {
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string digits = std::to_string(first + static_cast<int>(i));
+      keys.push_back(std::string(width - digits.size(), '0') + digits);
+    }
     return keys;
   }
 };
@@ -85,6 +120,52 @@ TEST_P(SearchPages, TheFrequencyWindowsFollowingPageKeepsTheOpeningTop) {
   EXPECT_EQ(end, "0307,Y ") << w.Get({"error", 26, 100});
   ASSERT_EQ(seen.size(), 205u);
   for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(std::stoi(seen[i]), static_cast<int>(i) + 1);
+}
+
+// A library answer carries 1,144 stations (or 6,676 assignments): one cut
+// there goes on after its last row, and where the page after it cannot
+// advance (one longitude, one whole MHz holding more rows than an answer) the
+// walk ends with the over-limit code of the answer's row count, never with
+// "no more rows".  Up to that end every row comes out once, in order.
+TEST_P(SearchPages, ACutAnswerIsNeverTheLastPage) {
+  struct Case {
+    const char* name;
+    int first, second;  // rows at the first value, at the second
+    std::size_t seen;   // rows handed out
+    const char* end;
+  };
+  const Case stations[] = {
+      {"900+300", 900, 300, 1200, "0307,Y "},
+      {"1000+300", 1000, 300, 1300, "0307,Y "},
+      {"1300", 1300, 0, 1144, "9144,Y "},
+  };
+  for (const Case& c : stations) {
+    SCOPED_TRACE(c.name);
+    Sql("DELETE FROM com_el WHERE ntc_id >= 300001");
+    Sql("DELETE FROM geo WHERE ntc_id >= 300001");
+    Sql("DELETE FROM notice WHERE ntc_id >= 300001");
+    Stations(300001, c.first, 20.0);
+    if (c.second > 0) Stations(300001 + c.first, c.second, 30.0);
+    Request r = Connected("SST", "000100001", {{request::kQualifier, "L"}, {request::kData, "18000"}});
+    std::string end;
+    const std::vector<std::string> seen = WalkAll(r, request::kSstNoticeId, end);
+    EXPECT_EQ(end, c.end);
+    EXPECT_EQ(seen, Numbered(300001, c.seen, 9));
+  }
+  const Case assignments[] = {
+      {"1500", 1500, 0, 1500, "0307,Y "},
+      {"7000", 7000, 0, 6676, "9676,Y "},
+  };
+  for (const Case& c : assignments) {
+    SCOPED_TRACE(c.name);
+    Sql("DELETE FROM freq WHERE grp_id = 5001");
+    Assignments(1, c.first, 3400.0);
+    Request w = Connected("SAS", "000100001", {{request::kQualifier, "T"}, {request::kData, "SR00330000000"}});
+    std::string end;
+    const std::vector<std::string> seen = WalkAll(w, {"seq_no", 26 + 23, 4}, end);
+    EXPECT_EQ(end, c.end);
+    EXPECT_EQ(seen, Numbered(1, c.seen, 4));
+  }
 }
 
 TEST_P(SearchPages, CallModePRefusesOverItsSixtyPositionsOnly) {

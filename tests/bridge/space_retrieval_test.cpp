@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "SpaceFixture.h"
+#include "batchrt/Programs.h"
+#include "bridge/Bridge.h"
 #include "support/TestEnv.h"
 
 namespace bridgetest {
@@ -274,15 +276,27 @@ TEST_F(Retrievals, GroupsAnswerTheirKeyFaults) {
   unknown.Set(request::kSbmContinuation, "EDOWN1");
   unknown.Set(request::kSgrContinuation, "999999999");
   EXPECT_EQ(Ask(unknown, 'N').substr(5), "CR");
-  // A listed group whose row went missing.
-  Sql("DELETE FROM grp WHERE grp_id = " + std::to_string(spaceGroup_));
+  // A listed group whose row went missing: the beam's 150 groups are more
+  // whole rows than an answer carries, so the list holds their ids and each
+  // handout reads its row.
+  Sql("INSERT INTO grp (grp_id, ntc_id, emi_rcp, beam_name) WITH RECURSIVE n(i) AS (SELECT 900001 UNION ALL "
+      "SELECT i + 1 FROM n WHERE i < 900149) SELECT i, 100000001, 'E', 'DOWN1' FROM n");
+  Request listed = NewRequest('R', "TRA");
+  listed.Set(request::kTransId, kGeoId);
+  listed.Set(request::kConnState, "R");
+  Bridge(listed);
   unknown.Set(request::kSgrContinuation, "");
+  ASSERT_EQ(Ask(unknown, 'N'), "0000,  ");
+  ASSERT_EQ(std::stoi(unknown.Get(request::kSgrContinuation)), spaceGroup_);
+  Sql("DELETE FROM grp WHERE grp_id = 900001");
   EXPECT_EQ(Ask(unknown, 'N'), "0326,Y ");
 }
 
-// TRA for another notice makes the beam and group lists fetch anew; TRA for
-// the same notice keeps them.
-TEST_F(Retrievals, ATransactionOfAnotherNoticeRefetchesBeamsAndGroups) {
+// Each notice's start makes what the bridge kept of a notice fetch anew,
+// also for the same notice: a TRA request, or the begin of the caller's
+// read transaction.  A beam and a group stored beside the run are handed
+// out after it.
+TEST_F(Retrievals, EachNoticesStartRefetchesBeamsAndGroupsEvenOfTheSameNotice) {
   const auto walk = [&](std::string_view entity, std::string_view beam) {
     Request r = NewRequest('R', entity);
     r.Set(request::kTransId, kGeoId);
@@ -299,23 +313,36 @@ TEST_F(Retrievals, ATransactionOfAnotherNoticeRefetchesBeamsAndGroups) {
     Bridge(t);
     ASSERT_EQ(t.Get(request::kReturnCodeShown), "0000");
   };
+  const auto unit = [&](char action) {
+    Request u = NewRequest('R', "TRA");
+    u.Set(request::kConnState, "R");
+    batchrt::Call(bridge::kWriteUnitProgram, {u.Bytes(), std::span<char>(&action, 1)});
+    ASSERT_TRUE(bridge::HandedOut(u.Bytes()));
+  };
+  const auto storeBeamAndGroup = [&](std::string_view beamName) {
+    bridge::RowWriter beam = bridge::RowWriter::AllNull(schema::kSBeam);
+    beam.Int("ntc_id", 100000001).Text("emi_rcp", "R").Text("beam_name", beamName).Text("f_fdg_reqd", " ");
+    Store(beam);
+    bridge::RowWriter group = bridge::RowWriter::AllNull(schema::kGrp);
+    group.Int("ntc_id", 100000001).Text("emi_rcp", "E").Text("beam_name", "DOWN1");
+    Store(group);
+  };
   Open();
   transaction(kGeoId);
   EXPECT_EQ(walk("SBM", ""), 2);
   EXPECT_EQ(walk("SGR", "EDOWN1"), 1);
-  bridge::RowWriter beam = bridge::RowWriter::AllNull(schema::kSBeam);
-  beam.Int("ntc_id", 100000001).Text("emi_rcp", "R").Text("beam_name", "UP2").Text("f_fdg_reqd", " ");
-  Store(beam);
-  bridge::RowWriter group = bridge::RowWriter::AllNull(schema::kGrp);
-  group.Int("ntc_id", 100000001).Text("emi_rcp", "E").Text("beam_name", "DOWN1");
-  Store(group);
-  transaction(kGeoId);
+  storeBeamAndGroup("UP2");
+  // Held until the notice's next start ...
   EXPECT_EQ(walk("SBM", ""), 2);
-  EXPECT_EQ(walk("SGR", "EDOWN1"), 1);
-  transaction(kNonGeoId);
   transaction(kGeoId);
   EXPECT_EQ(walk("SBM", ""), 3);
   EXPECT_EQ(walk("SGR", "EDOWN1"), 2);
+  storeBeamAndGroup("UP3");
+  // ... which a read transaction's begin is too.
+  unit(bridge::kUnitBegin);
+  EXPECT_EQ(walk("SBM", ""), 4);
+  EXPECT_EQ(walk("SGR", "EDOWN1"), 3);
+  unit(bridge::kUnitCommit);
 }
 
 // A row read by its key that is gone answers "0326"; a continuation key that
@@ -326,6 +353,10 @@ TEST_F(Retrievals, ARowGoneBeforeItsHandoutAnswersRowMissing) {
   missing.Set(request::kTransId, "100000099");
   EXPECT_EQ(Ask(missing, 'O'), "0326,Y ");
 
+  // 1,000 straps are more whole rows than an answer carries: the list holds
+  // their ids and each handout reads its row.
+  Sql("INSERT INTO strap (ntc_id, strp_id) WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n "
+      "WHERE i < 1000) SELECT 100000001, i FROM n");
   Request straps = Connected("SSS");
   straps.Set(request::kTransId, kGeoId);
   ASSERT_EQ(Ask(straps, 'N'), "0000,  ");

@@ -313,11 +313,12 @@ TEST_F(OffloadRun, ModulationRequestNamesTheGroupAndTheEmissionsSeqNo) {
   Row notice = SpaceNotice();
   Row& group = notice.children["SBM"][0].children["SGR"][0];
   Row first = Plain("EMISS-1");
-  first.keys = {{1162, "0001"}};
+  first.keys = {{1162, "00001"}};
   first.children["SMC"] = {Plain("MOD-1")};
-  Row second = Plain("EMISS-7");
-  second.keys = {{1162, "0007"}};
-  second.children["SMC"] = {Plain("MOD-7")};
+  // A seq_no of five digits, whose last four are the first emission's.
+  Row second = Plain("EMISS-10001");
+  second.keys = {{1162, "10001"}};
+  second.children["SMC"] = {Plain("MOD-10001")};
   group.children["SEM"] = {first, second};
   bridge_.AddNotice("000100001", notice);
   ASSERT_EQ(Run("NOTICES\n100001\n"), 0);
@@ -325,12 +326,13 @@ TEST_F(OffloadRun, ModulationRequestNamesTheGroupAndTheEmissionsSeqNo) {
   for (const offloadtest::SeenRequest& r : bridge_.Requests())
     if (r.head.substr(10, 3) == "SMC") keys.push_back(r.dataHead);
   // Each modulation step asks once more after its row.
-  EXPECT_EQ(keys, (std::vector<std::string>{"0000010010001", "0000010010001", "0000010010007",
-                                            "0000010010007"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"00000100100001", "00000100100001", "00000100110001",
+                                            "00000100110001"}));
   std::vector<std::string> emissions;
   for (const std::string& r : Records())
-    if (r.substr(0, 4) == "0110" || r.substr(0, 4) == "0118") emissions.push_back(r.substr(0, 11));
-  EXPECT_EQ(emissions, (std::vector<std::string>{"0110EMISS-1", "0118MOD-1  ", "0110EMISS-7", "0118MOD-7  "}));
+    if (r.substr(0, 4) == "0110" || r.substr(0, 4) == "0118") emissions.push_back(r.substr(0, 13));
+  EXPECT_EQ(emissions,
+            (std::vector<std::string>{"0110EMISS-1  ", "0118MOD-1    ", "0110EMISS-100", "0118MOD-10001"}));
 }
 
 // The completion file of a good run never outlives the next run unless that

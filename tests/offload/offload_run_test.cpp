@@ -249,20 +249,19 @@ TEST_P(OffloadExecutable, ANoticesOffloadReadsEachRowOnce) {
     const char* why;
   };
   const Case cases[] = {
-      {"100001", 55,
-       "notice, pub_ssn 2; the history key list and 3 rows 4; geo 1; the orbit list (empty) 1; the beam list and its "
-       "pattern 2; the group key list of each of 2 beams 2; for each of 3 groups its grp, srv_cls, srv_area, gpub, "
-       "fdg_ref, provn, emiss, s_as_stn, e_as_stn and assgn rows 30; for each of 2 associated earth stations its "
-       "e_srvcls rows 2 and their pattern 1; the modulation row of each of 4 emissions 4; the strap key list and 2 rows 3; the ngma key list and 1 row 2; "
-       "c_pfd 1"},
-      {"100002", 25,
-       "notice, pub_ssn 2; the history key list and 1 row 2; non_geo 1; the orbit list 1; the phases of each of 2 "
-       "orbits 2; the beam list and its pattern 2; the group key list 1; the group's 10 as above 10; the modulation "
-       "row of its emission 1; the strap, ngma and c_pfd lists (empty) 3"},
-      {"200001", 27,
-       "notice, pub_ssn 2; the history key list and 2 rows 3; e_stn 1; hor_elev 1 (e_ant_elev is no table); the "
-       "antenna list and its pattern 2; the group key list of each of 2 antennas 2; for each of 2 groups its grp, "
-       "srv_cls, srv_area, gpub, fdg_ref, provn, emiss and assgn rows 16"},
+      {"100001", 46,
+       "notice, pub_ssn 2; the history rows 1; geo 1; the orbit list (empty) 1; the beam list and its pattern 2; the "
+       "group rows of each of 2 beams 2; for each of 3 groups its srv_cls, srv_area, gpub, fdg_ref, provn, emiss, "
+       "s_as_stn, e_as_stn and assgn rows 27; for each of 2 associated earth stations its e_srvcls rows 2 and their "
+       "pattern 1; the modulation row of each of 4 emissions 4; the strap rows 1; the ngma rows 1; c_pfd 1"},
+      {"100002", 23,
+       "notice, pub_ssn 2; the history rows 1; non_geo 1; the orbit list 1; the phases of each of 2 orbits 2; the "
+       "beam list and its pattern 2; the group rows 1; the group's 9 as above 9; the modulation row of its emission "
+       "1; the strap, ngma and c_pfd lists (empty) 3"},
+      {"200001", 23,
+       "notice, pub_ssn 2; the history rows 1; e_stn 1; hor_elev 1 (e_ant_elev is no table); the antenna list and "
+       "its pattern 2; the group rows of each of 2 antennas 2; for each of 2 groups its srv_cls, srv_area, gpub, "
+       "fdg_ref, provn, emiss and assgn rows 14"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -274,15 +273,11 @@ TEST_P(OffloadExecutable, ANoticesOffloadReadsEachRowOnce) {
     EXPECT_EQ(distinct.size(), notice.size()) << "a statement ran twice:\n" << Lines(notice);
   }
 
-  // A transaction for another notice makes what is kept for the notice read
-  // anew (the beam and group lists, the orbit-data, pattern and group rows),
-  // and the first notice again writes what it wrote the first time.  Lists
-  // kept by notice or group that 100002 asked for and found empty still hold
-  // the first notice's: its associated space stations of group 1001, its
-  // strap and noise-gamma lists with the noise-gamma row handed out last, its
-  // pfd rows (5 reads fewer).
+  // Each notice's read starts with nothing kept from an earlier one: the
+  // first notice read again asks for every row again, as the first time,
+  // and writes what it wrote the first time.
   const std::vector<std::string> reads = OffloadReads("CMPVERIF\n100001\n100002\n100001\n");
-  EXPECT_EQ(reads.size(), kOpening + 55 + 25 + 50) << Lines(reads);
+  EXPECT_EQ(reads.size(), kOpening + 46 + 23 + 46) << Lines(reads);
   const std::vector<std::string> records = Records();
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < records.size(); ++i)
@@ -314,36 +309,43 @@ TEST_P(OffloadExecutable, RunThatCannotStartSaysWhyAndLeavesNoCompletionFile) {
   EXPECT_EQ(ReadBytes(File("QXRPCOFL.out")).find("NOT FOUND IN DATABASE"), std::string::npos);
 }
 
-// Emissions numbered 1 and 5 in one group, each with its modulation row, and
-// a modulation row under the number 2 that no emission has: each emission's
+// Emissions numbered 1 and 5 (or 10001, whose last four digits are the
+// first emission's) in one group, each with its modulation row, and a
+// modulation row under the number 2 that no emission has: each emission's
 // 0118 record is its own row, and the file still verifies without errors.
 TEST_P(OffloadExecutable, ModulationRecordsFollowTheirEmissionsWhoseNumbersHaveGaps) {
-  Sql("UPDATE emiss SET seq_no = 5 WHERE grp_id = 1001 AND seq_no = 2");
-  Sql("INSERT INTO mod_char (grp_id, seq_emiss, i_mod_typ, bit_rate, ampl_mod) VALUES (1001, 5, 7, 5555, 'Y')");
-  Sql("INSERT INTO mod_char (grp_id, seq_emiss, i_mod_typ, bit_rate, ampl_mod) VALUES (1001, 2, 9, 2222, 'N')");
-  ASSERT_EQ(Offload("KOVATEST\n100001\n"), 0) << ReadBytes(File("QXRPCOFL.out"));
-  // Each 0118 record right after its 0110 record: i_mod_typ, bit_rate and
-  // ampl_mod of its row.
-  std::vector<std::string> emissions;
-  for (const std::string& r : Records()) {
-    if (r.substr(0, 4) == "0110") emissions.push_back(r.substr(4, 9));
-    if (r.substr(0, 4) == "0118") emissions.push_back(r.substr(4, 4) + "/" + r.substr(60, 4) + "/" + r.substr(70, 1));
-  }
-  EXPECT_EQ(emissions, (std::vector<std::string>{"36M0G7W  ", "0002/5000/N", "27M0F8W  ", "0007/5555/Y",
-                                                 "72M0G7W  ", "0001/0000/N", "36M0G7W  "}));
-  const std::string console = ReadBytes(File("QXRPCOFL.out"));
-  EXPECT_NE(console.find("NUMBER OF QX-S-MODCHAR    = 000003"), std::string::npos) << console;
-  // Only the emission of group 1003 has no modulation row.
-  EXPECT_EQ(Occurrences(console, "NO S-MODCHAR"), 1u) << console;
+  for (const char* seqNo : {"5", "10001"}) {
+    SCOPED_TRACE(seqNo);
+    FreshDatabase();
+    const std::string seq(seqNo);
+    Sql("UPDATE emiss SET seq_no = " + seq + " WHERE grp_id = 1001 AND seq_no = 2");
+    Sql("INSERT INTO mod_char (grp_id, seq_emiss, i_mod_typ, bit_rate, ampl_mod) VALUES (1001, " + seq +
+        ", 7, 5555, 'Y')");
+    Sql("INSERT INTO mod_char (grp_id, seq_emiss, i_mod_typ, bit_rate, ampl_mod) VALUES (1001, 2, 9, 2222, 'N')");
+    ASSERT_EQ(Offload("KOVATEST\n100001\n"), 0) << ReadBytes(File("QXRPCOFL.out"));
+    // Each 0118 record right after its 0110 record: i_mod_typ, bit_rate and
+    // ampl_mod of its row.
+    std::vector<std::string> emissions;
+    for (const std::string& r : Records()) {
+      if (r.substr(0, 4) == "0110") emissions.push_back(r.substr(4, 9));
+      if (r.substr(0, 4) == "0118") emissions.push_back(r.substr(4, 4) + "/" + r.substr(60, 4) + "/" + r.substr(70, 1));
+    }
+    EXPECT_EQ(emissions, (std::vector<std::string>{"36M0G7W  ", "0002/5000/N", "27M0F8W  ", "0007/5555/Y",
+                                                   "72M0G7W  ", "0001/0000/N", "36M0G7W  "}));
+    const std::string console = ReadBytes(File("QXRPCOFL.out"));
+    EXPECT_NE(console.find("NUMBER OF QX-S-MODCHAR    = 000003"), std::string::npos) << console;
+    // Only the emission of group 1003 has no modulation row.
+    EXPECT_EQ(Occurrences(console, "NO S-MODCHAR"), 1u) << console;
 
-  ASSERT_EQ(RunProgram("QXRPCNVX"), 0) << ReadBytes(File("QXRPCNVX.out"));
-  EXPECT_NE(ReadBytes(File("QXRPCNVX.out")).find("NUMBER OF QX-S-MOD-CHAR   = 000003"), std::string::npos);
-  WriteBytes(File("VERPARAM"), "KOVATEST000100001GY\n");
-  ASSERT_EQ(RunProgram("QXRPCVER"), 0) << ReadBytes(File("QXRPCVER.out"));
-  const std::string listing = ReadBytes(File("VERLIST"));
-  EXPECT_NE(listing.find("NO ERRORS"), std::string::npos) << listing;
-  EXPECT_EQ(listing.find("NO MATCH"), std::string::npos) << listing;
-  EXPECT_EQ(ReadBytes(File("QXRPCVER.out")).find("RECORD CODE 0118"), std::string::npos);
+    ASSERT_EQ(RunProgram("QXRPCNVX"), 0) << ReadBytes(File("QXRPCNVX.out"));
+    EXPECT_NE(ReadBytes(File("QXRPCNVX.out")).find("NUMBER OF QX-S-MOD-CHAR   = 000003"), std::string::npos);
+    WriteBytes(File("VERPARAM"), "KOVATEST000100001GY\n");
+    ASSERT_EQ(RunProgram("QXRPCVER"), 0) << ReadBytes(File("QXRPCVER.out"));
+    const std::string listing = ReadBytes(File("VERLIST"));
+    EXPECT_NE(listing.find("NO ERRORS"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("NO MATCH"), std::string::npos) << listing;
+    EXPECT_EQ(ReadBytes(File("QXRPCVER.out")).find("RECORD CODE 0118"), std::string::npos);
+  }
 }
 
 // Rows that cannot be retrieved: a beam whose pattern names no ant_type row

@@ -1,5 +1,5 @@
 // SSS, the strap record (92 characters; notice record "0104"), from one
-// strap row.  Its frequencies are shown without a NULL test.
+// strap row.  A NULL frequency is shown as zeros, as every NULL is.
 #include "bridge/DisplayLayouts.h"
 #include "facts/tables.h"
 
@@ -13,11 +13,11 @@ constexpr DisplayField kFields[] = {
     Text("act_code", 4, 1),
     Text("beam_up", 5, 8),
     Text("freq_symup", 13, 1).Swap("GU"),
-    Decimal("freq_up", 14, 10, 5).NoNullTest(),
+    Decimal("freq_up", 14, 10, 5),
     Fixed(25, "0000000000"),
     Text("beam_dn", 35, 8),
     Text("freq_symdn", 43, 1).Swap("GU"),
-    Decimal("freq_dn", 44, 10, 5).NoNullTest(),
+    Decimal("freq_dn", 44, 10, 5),
     Fixed(55, "0000000000"),
     Fixed(75, "V"),
     Fixed(77, "V"),
