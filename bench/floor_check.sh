@@ -3,7 +3,8 @@
 # sample notices in SQLite: the statements of the program and of its floor
 # are recorded by the tests' statement log, each is run again as a
 # selection of (table, rowid), and the two sets of rows must be equal; the
-# floor may make fewer statements, never more.  A smoke test, not a timing.
+# floor may make fewer statements, never more, and none of its statements
+# may scan a table.  A smoke test, not a timing.
 #   bench/floor_check.sh             needs a build (BUILD_DIR, default build/)
 #                                    with the programs, both floors and
 #                                    libstatement_log.so
@@ -38,6 +39,13 @@ compare() {
   fi
   p=$(selections "$program") f=$(selections "$floor")
   [ "$f" -le "$p" ] || { echo "$what: the floor makes $f selections, its program $p" >&2; exit 1; }
+  grep -E '^LOG:  statement: SELECT ' "$floor" | sed -E 's/^LOG:  statement: (.*)$/EXPLAIN QUERY PLAN \1;/' |
+    sqlite3 "$db" > "$work/plans"
+  if grep -q 'SCAN' "$work/plans"; then
+    echo "$what: a statement of the floor scans a table:" >&2
+    grep 'SCAN' "$work/plans" | sort -u >&2
+    exit 1
+  fi
   echo "$what: the same $(rows_of "$program" | wc -l) rows; $p selections by the program, $f by its floor"
 }
 
