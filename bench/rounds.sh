@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Interleaved rounds of a program against its floor, for bench/all.sh and
 # bench/fix.sh (sourced; it sets LC_ALL=C, so that no number depends on the
 # locale).
