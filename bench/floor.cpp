@@ -57,6 +57,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -340,8 +341,9 @@ bool SameText(std::string_view a, std::string_view b) {
 
 // The rows of one notice, as its program's records need them.
 void ReadNotice(Engine& db, std::int64_t notice) {
-  std::string type;
+  std::optional<std::string> type;
   db.Run(kNotice, notice, [&](const Row& row) { type = row.Text(0); });
+  if (!type) throw std::runtime_error("the database holds no notice " + std::to_string(notice));
   if (type != "G" && type != "N")
     throw std::runtime_error("notice " + std::to_string(notice) + " is no space-station notice");
   const auto none = [](const Row&) {};
