@@ -29,7 +29,7 @@
 #                                     FIX=0 leaves it out
 #   MEMORY=1                          SQLite in /dev/shm too
 #   PAIRS                             load_bench's pairs a round (default 21)
-# Not part of the test run; with the default sizes it takes about five
+# Not part of the test run; with the default sizes it takes five to six
 # minutes.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
