@@ -1,73 +1,79 @@
 #!/usr/bin/env bash
-# One table of every whole-run benchmark, each run against its floor on the
-# same storage: a SQLite file on disk, one in memory (/dev/shm), and
-# PostgreSQL (the server QM_TEST_PG names; left out when it is not set).
+# One table of every whole-run benchmark against its floor.  Each line is a
+# pair run in interleaved rounds (program, floor, program, floor, ...;
+# ROUNDS, default 5, odd) on the same storage and data: the median seconds
+# of each side, the median of the rounds' ratios with their spread (lowest
+# to highest), the aim, whether the median meets it, and the program's
+# largest resident memory.
 #
-#   program                       floor
-#   QXRPCOFL, 250 / 1,000 notices bench_floor: the rows the records come from,
-#                                 read with plain prepared statements, and
-#                                 the run's output bytes written
-#   QXRPCVER, one notice of 1,600 bench_floor on that one notice, and the
-#     / 16,000 assignments        listing's and console's bytes written
-#   kvQuery retrieval of 10 / 100 load_bench: the same rows through plain
-#     / 476 history rows          prepared statements (medians of pairs)
-#   MVTFixV7 auto, 1,000 / 10,000 bench/fix.sh (SQLite on disk): time per
-#     notices                     notice, and the 10,000 against the 1,000
+#   program                           floor                          aim
+#   QXRPCOFL, 1,000 and 10,000        bench_floor: the rows its      2.5x SQLite,
+#     notices (250 a run)             records come from, each once   1.5x PostgreSQL
+#   QXRPCVER, one notice of 16,000    bench_verify_floor: likewise   1.5x SQLite
+#     assignments
+#   kvQuery retrieval of 10, 100 and  load_bench: the same rows      1.5x
+#     476 history rows                through plain statements
+#   MVTFixV7 auto, 1,000 and 10,000   bench/fix.sh: its statements   1.5x
+#     notices (SQLite on disk)        replayed by the sqlite3 shell
+#   MVTFixV7 time per notice at       the same at 1,000              1.25x (flat)
+#     10,000 notices
 #
-# Each program and floor time is the best of ROUNDS (default 3) interleaved
-# rounds; "max RSS" is the largest resident size of the program's runs.
-#   bench/all.sh                  needs a build (BUILD_DIR, default build/)
-#   FIX=0 bench/all.sh            leaves the Fix out
-#   OFFLOAD_SIZES, VERIFY_SIZES   other sizes (notices; assignments)
-# Not part of the test run; it takes a few minutes.
+# Storages: a SQLite file on disk, and PostgreSQL (the server QM_TEST_PG
+# names; left out when it is not set).
+#   bash bench/all.sh                 needs a build (BUILD_DIR, default build/)
+#   ROUNDS=7                          other rounds (odd)
+#   OFFLOAD_SIZES, OFFLOAD_PG_SIZES   notices on SQLite (default 1000 10000)
+#                                     and on PostgreSQL (default 1000)
+#   VERIFY_SIZES, VERIFY_PG_SIZES     assignments (default 16000; none)
+#   FIX_SIZES, FIX=0                  notices of the Fix (default 1000 10000);
+#                                     FIX=0 leaves it out
+#   MEMORY=1                          SQLite in /dev/shm too
+#   PAIRS                             load_bench's pairs a round (default 21)
+# Not part of the test run; with the default sizes it takes five to six
+# minutes.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
-floor=${FLOOR:-$build/bin/bench_floor}
-rounds=${ROUNDS:-3}
+# shellcheck source=bench/copies.sh
+. "$top/bench/copies.sh"
+# shellcheck source=bench/rounds.sh
+. "$top/bench/rounds.sh"
+rounds=$(rounds)
 disk=$(mktemp -d "${TMPDIR:-/tmp}/qm-bench.XXXXXX")
-memory=$(mktemp -d /dev/shm/qm-bench.XXXXXX)
+memory=""
+[ "${MEMORY:-0}" = 0 ] || memory=$(mktemp -d /dev/shm/qm-bench.XXXXXX)
 cleanup() {
-  rm -rf "$disk" "$memory"
+  rm -rf "$disk" ${memory:+"$memory"}
   [ -z "${QM_TEST_PG:-}" ] && return
   for d in $(psql -At -X -d "$QM_TEST_PG" -c "SELECT datname FROM pg_database WHERE datname LIKE 'qm_bench_$$_%'"); do
     psql -q -X -d "$QM_TEST_PG" -c "DROP DATABASE IF EXISTS $d" > /dev/null 2>&1 || true
   done
 }
 trap cleanup EXIT
-# shellcheck source=bench/copies.sh
-. "$top/bench/copies.sh"
 
 table=$disk/table
-printf '%-34s %-10s %10s %10s %7s %12s\n' program storage "seconds" "floor s" ratio "max RSS MB" > "$table"
-line() { printf '%-34s %-10s %10.3f %10.3f %6.2fx %12.1f\n' "$@" >> "$table"; }
-
-# Seconds and maximum resident kilobytes of one command: "seconds kb".
-timed() {
-  local out=$1 start end
-  shift
-  start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o "$out.time" "$@" > "$out.stdout" 2> "$out.stderr" ||
-    { echo "failed: $*" >&2; tail -n 5 "$out.stdout" "$out.stderr" >&2; exit 1; }
-  end=$(date +%s%N)
-  echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", (b - a) / 1e9 }') $(tail -n 1 "$out.time")"
+printf '%-32s %-9s %11s %11s %7s %13s %6s %-8s %7s\n' program storage "program ms" "floor ms" ratio rounds aim "" "RSS MB" \
+  > "$table"
+# line PROGRAM STORAGE AIM RSS_KB PROGRAM_S FLOOR_S RATIO LOWEST HIGHEST; an
+# empty AIM is no aim.  The table shows milliseconds.
+line() {
+  awk -v name="$1" -v storage="$2" -v aim="$3" -v kb="$4" -v p="$5" -v f="$6" -v r="$7" -v lo="$8" -v hi="$9" 'BEGIN {
+    printf "%-32s %-9s %11.3f %11.3f %6.2fx %13s %6s %-8s %7s\n", name, storage, 1000 * p, 1000 * f, r, sprintf("%.2f-%.2fx", lo, hi),
+      (aim == "") ? "-" : sprintf("%.2fx", aim), (aim == "") ? "no aim" : (r <= aim) ? "met" : "not met",
+      (kb == "") ? "" : sprintf("%.1f", kb / 1024) }' >> "$table"
 }
-smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
 larger() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a > b) ? a : b }'; }
-
-# One round of the floor on a work folder (its ids and bytes): its seconds.
-floor_round() {
-  local work=$1 src=$2 t kb
-  read -r t kb < <(timed "$work/floor" "$floor" "$src" "$work/ids" "$work/bytes" "$work/floor.out")
-  echo "$t"
-}
-# A program's line: name, storage, best seconds, floor's best, max RSS kB.
-program_line() {
-  line "$1" "$2" "$3" "$4" "$(awk -v a="$3" -v b="$4" 'BEGIN { print a / b }')" "$(awk -v k="$5" 'BEGIN { print k / 1024 }')"
+aim_of() { # PROGRAM ENGINE
+  case "$1/$2" in
+    offload/sqlite) echo 2.5 ;;
+    offload/pg) echo 1.5 ;;
+    verify/sqlite) echo 1.5 ;;
+    *) echo "" ;;
+  esac
 }
 
 # A data source for the programs: the SQLite file, or a PostgreSQL database
-# holding the same rows.
+# holding the same rows.  Prints the floor's DATABASE.
 data_source() {
   local ini=$1 db=$2 engine=$3
   if [ "$engine" = sqlite ]; then
@@ -89,39 +95,70 @@ data_source() {
   echo "pg:$QM_TEST_PG dbname=$name"
 }
 
+# "KIND FOLDER ENGINE SIZES" for each storage of a program.
 storages() {
-  echo "disk $disk sqlite"
-  echo "memory $memory sqlite"
-  [ -z "${QM_TEST_PG:-}" ] || echo "postgres $disk pg"
+  echo "disk $disk sqlite $1"
+  [ -z "$memory" ] || echo "memory $memory sqlite $1"
+  [ -z "${QM_TEST_PG:-}" ] || [ -z "$2" ] || echo "postgres $disk pg $2"
 }
 
-# ---- QXRPCOFL ----
+# pair PROGRAM_FN: ROUNDS rounds of the program (which leaves "SECONDS
+# MAX_RSS_KB" in $work/program.took) and its floor in turn; leaves "PROGRAM
+# FLOOR" seconds in $work/rounds and the program's largest resident memory
+# in $rss.
+pair() {
+  local t kb f
+  : > "$work/rounds"
+  rss=""
+  for ((round = 1; round <= rounds; ++round)); do
+    "$1"
+    read -r t kb < "$work/program.took"
+    timed "$work/floor" "$floor" "$src" "$work/ids" "$work/bytes" "$work/floor.out"
+    cmp -s "$work/bytes" "$work/floor.out" || { echo "$floor wrote other bytes than the program" >&2; exit 1; }
+    read -r f _ < "$work/floor.took"
+    rss=$(larger "$kb" "$rss")
+    echo "$t $f" >> "$work/rounds"
+  done
+}
+
+# ---- QXRPCOFL: copies of the sample notice 100001, 250 a run ----
+offload_run() {
+  local took=0 t kb rss_run=0 first
+  : > "$work/run.bytes"
+  for ((first = 1; first <= n; first += 250)); do
+    { echo BENCH; sed -n "${first},$((first + 249))p" "$work/ids"; } > "$work/OFLPARAM"
+    (cd "$work" && timed "$work/run" env ODBCINI="$work/odbc.ini" OFLPARAM=OFLPARAM \
+      OFLDRECS=OFLDRECS OFLDFLAG=OFLDFLAG QXR_LIBRARY_DIR="$build/bin" "$build/bin/QXRPCOFL")
+    read -r t kb < "$work/run.took"
+    took=$(awk -v a="$took" -v b="$t" 'BEGIN { print a + b }')
+    rss_run=$(larger "$kb" "$rss_run")
+    cat "$work/OFLDRECS" "$work/OFLDFLAG" "$work/run.stdout" >> "$work/run.bytes"
+  done
+  # The floor writes what the program wrote.
+  [ -s "$work/bytes" ] || cp "$work/run.bytes" "$work/bytes"
+  echo "$took $rss_run" > "$work/program.took"
+}
+
 offload() {
-  local n=$1 kind where engine db src work best fbest rss first
-  while read -r kind where engine; do
-    work=$where/offload-$n-$kind
-    mkdir -p "$work"
-    db=$work/notices.db
-    (copy_notices "$db" "$n" "ntc_id = 100001" "\"ntc_id\" - 100001 + 1000000 + k" > /dev/null)
-    src=$(data_source "$work/odbc.ini" "$db" "$engine")
-    for ((k = 1; k <= n; ++k)); do echo $((1000000 + k)); done > "$work/ids"
-    best="" fbest="" rss=""
-    for ((round = 1; round <= rounds; ++round)); do
-      local took=0 t
-      : > "$work/bytes"
-      for ((first = 1; first <= n; first += 250)); do
-        { echo BENCH; sed -n "${first},$((first + 249))p" "$work/ids"; } > "$work/OFLPARAM"
-        read -r t kb < <(cd "$work" && timed "$work/run" env ODBCINI="$work/odbc.ini" OFLPARAM=OFLPARAM \
-          OFLDRECS=OFLDRECS OFLDFLAG=OFLDFLAG QXR_LIBRARY_DIR="$build/bin" "$build/bin/QXRPCOFL")
-        took=$(awk -v a="$took" -v b="$t" 'BEGIN { print a + b }')
-        rss=$(larger "$kb" "$rss")
-        cat "$work/OFLDRECS" "$work/OFLDFLAG" "$work/run.stdout" >> "$work/bytes"
-      done
-      best=$(smaller "$took" "$best")
-      fbest=$(smaller "$(floor_round "$work" "$src")" "$fbest")
+  local kind where engine sizes db aim
+  floor=$build/bin/bench_floor
+  while read -r kind where engine sizes; do
+    for n in $sizes; do
+      work=$where/offload-$n-$kind
+      mkdir -p "$work"
+      db=$work/notices.db
+      (copy_notices "$db" "$n" "ntc_id = 100001" "\"ntc_id\" - 100001 + 1000000 + k" > /dev/null)
+      src=$(data_source "$work/odbc.ini" "$db" "$engine")
+      for ((k = 1; k <= n; ++k)); do echo $((1000000 + k)); done > "$work/ids"
+      rm -f "$work/bytes"
+      pair offload_run
+      grep -q "NUMBER OF QX-TRANS        = $(printf '%06d' $(((n - 1) % 250 + 1)))" "$work/run.stdout" ||
+        { echo "the last run of $n notices did not offload every notice:" >&2; tail -30 "$work/run.stdout" >&2; exit 1; }
+      aim=$(aim_of offload "$engine")
+      # shellcheck disable=SC2046
+      line "QXRPCOFL, $n notices" "$kind" "$aim" "$rss" $(summary "$work/rounds")
     done
-    program_line "QXRPCOFL, $n notices" "$kind" "$best" "$fbest" "$rss"
-  done < <(storages)
+  done < <(storages "${OFFLOAD_SIZES-1000 10000}" "${OFFLOAD_PG_SIZES-1000}")
 }
 
 # ---- QXRPCVER ----
@@ -155,62 +192,79 @@ verify_db() {
   sqlite3 -bail "$db" "$sql"
 }
 
-verify() {
-  local n=$1 kind where engine db src work best fbest rss t kb
-  while read -r kind where engine; do
-    work=$where/verify-$n-$kind
-    mkdir -p "$work"
-    db=$work/notices.db
-    verify_db "$db" "$n"
-    src=$(data_source "$work/odbc.ini" "$db" "$engine")
-    printf 'BENCH\n300001\n' > "$work/OFLPARAM"
-    (cd "$work" && timed "$work/offload" env ODBCINI="$work/odbc.ini" OFLPARAM=OFLPARAM OFLDRECS=VERINPUT \
-      OFLDFLAG=OFLDFLAG QXR_LIBRARY_DIR="$build/bin" "$build/bin/QXRPCOFL" > /dev/null)
-    # Update flag "N": every round verifies the same database as it was.
-    printf 'BENCH   %09dGN\n' 300001 > "$work/VERPARAM"
-    echo 300001 > "$work/ids"
-    best="" fbest="" rss=""
-    for ((round = 1; round <= rounds; ++round)); do
-      read -r t kb < <(cd "$work" && timed "$work/run" env ODBCINI="$work/odbc.ini" VERPARAM=VERPARAM \
-        VERINPUT=VERINPUT VERLIST=VERLIST QXR_LIBRARY_DIR="$build/bin" "$build/bin/QXRPCVER")
-      best=$(smaller "$t" "$best")
-      rss=$(larger "$kb" "$rss")
-      grep -q "NO ERRORS" "$work/VERLIST" || { echo "the verification of $n assignments found differences" >&2; exit 1; }
-      cat "$work/VERLIST" "$work/run.stdout" > "$work/bytes"
-      fbest=$(smaller "$(floor_round "$work" "$src")" "$fbest")
-    done
-    program_line "QXRPCVER, $n assignments" "$kind" "$best" "$fbest" "$rss"
-  done < <(storages)
+verify_run() {
+  (cd "$work" && timed "$work/program" env ODBCINI="$work/odbc.ini" VERPARAM=VERPARAM \
+    VERINPUT=VERINPUT VERLIST=VERLIST QXR_LIBRARY_DIR="$build/bin" "$build/bin/QXRPCVER")
+  grep -q "NO ERRORS" "$work/VERLIST" || { echo "the verification of $n assignments found differences" >&2; exit 1; }
+  [ -s "$work/bytes" ] || cat "$work/VERLIST" "$work/program.stdout" > "$work/bytes"
 }
 
-# ---- kvQuery retrieval (load_bench) ----
+verify() {
+  local kind where engine sizes db aim
+  floor=$build/bin/bench_verify_floor
+  while read -r kind where engine sizes; do
+    for n in $sizes; do
+      work=$where/verify-$n-$kind
+      mkdir -p "$work"
+      db=$work/notices.db
+      verify_db "$db" "$n"
+      src=$(data_source "$work/odbc.ini" "$db" "$engine")
+      printf 'BENCH\n300001\n' > "$work/OFLPARAM"
+      (cd "$work" && timed "$work/offload" env ODBCINI="$work/odbc.ini" OFLPARAM=OFLPARAM OFLDRECS=VERINPUT \
+        OFLDFLAG=OFLDFLAG QXR_LIBRARY_DIR="$build/bin" "$build/bin/QXRPCOFL")
+      # Update flag "N": every round verifies the same database as it was.
+      printf 'BENCH   %09dGN\n' 300001 > "$work/VERPARAM"
+      echo 300001 > "$work/ids"
+      rm -f "$work/bytes"
+      pair verify_run
+      aim=$(aim_of verify "$engine")
+      # shellcheck disable=SC2046
+      line "QXRPCVER, $n assignments" "$kind" "$aim" "$rss" $(summary "$work/rounds")
+    done
+  done < <(storages "${VERIFY_SIZES-16000}" "${VERIFY_PG_SIZES-}")
+}
+
+# ---- kvQuery retrieval (load_bench: rounds of pairs of its own) ----
 retrieval() {
-  local kind=$1 folder=$2 t kb
+  local kind=$1 folder=$2
   # PostgreSQL is measured once, with the disk pass.
   local unset=()
   [ "$kind" = disk ] || unset=(-u QM_TEST_PG)
-  read -r t kb < <(TMPDIR=$folder timed "$disk/load-$kind" env "${unset[@]}" "$build/bin/load_bench" 41)
-  # "engine retrieve N library plain ratio": SQLite from this storage, and
-  # PostgreSQL once.
-  awk -v kind="$kind" -v rss="$kb" '$2 == "retrieve" && $3 <= 476 && ($1 == "SQLite" || kind == "disk") {
-      printf "%-34s %-10s %10.5f %10.5f %6.2fx %12.1f\n", "kvQuery retrieve, " $3 " history rows",
-        ($1 == "SQLite" ? kind : "postgres"), $4 / 1000, $5 / 1000, $4 / $5, rss / 1024 }' \
-    "$disk/load-$kind.stdout" >> "$table"
+  TMPDIR=$folder timed "$disk/load-$kind" env "${unset[@]}" "$build/bin/load_bench" "${PAIRS:-21}" "$rounds"
+  # "engine retrieve N library plain ratio lowest-highest": SQLite from this
+  # storage, and PostgreSQL once.
+  awk '$2 == "retrieve" && $3 <= 476 { sub(/x$/, "", $6); split($7, s, "-"); sub(/x$/, "", s[2]);
+      print $1, $3, $4 / 1000, $5 / 1000, $6, s[1], s[2] }' "$disk/load-$kind.stdout" |
+    while read -r engine rows p f r lo hi; do
+      [ "$engine" = SQLite ] || [ "$kind" = disk ] || continue
+      line "kvQuery retrieve, $rows rows" "$([ "$engine" = SQLite ] && echo "$kind" || echo postgres)" 1.5 "" \
+        "$p" "$f" "$r" "$lo" "$hi"
+    done
 }
 
-for n in ${OFFLOAD_SIZES-250 1000}; do offload "$n"; done
-for n in ${VERIFY_SIZES-1600 16000}; do verify "$n"; done
+offload
+verify
 retrieval disk "$disk"
-retrieval memory /dev/shm
+[ -z "$memory" ] || retrieval memory "$memory"
 
-# ---- MVTFixV7 (bench/fix.sh: SQLite on disk) ----
+# ---- MVTFixV7 (bench/fix.sh: SQLite on disk, its own rounds) ----
 if [ "${FIX:-1}" != 0 ]; then
-  read -r t kb < <(BUILD_DIR=$build timed "$disk/fix" bash "$top/bench/fix.sh" 1000 10000)
-  echo >> "$table"
-  echo "MVTFixV7 auto (bench/fix.sh, SQLite on disk; max RSS of its largest process: $(awk -v k="$kb" 'BEGIN { printf "%.1f", k / 1024 }') MB):" >> "$table"
-  cat "$disk/fix.stdout" >> "$table"
-  awk 'NR > 1 && $1 + 0 > 0 { per[++n] = $3 } END { if (n >= 2) printf "time per notice at the larger size / the smaller: %.2fx\n", per[n] / per[1] }' \
-    "$disk/fix.stdout" >> "$table"
+  # shellcheck disable=SC2086
+  BUILD_DIR=$build ROUNDS=$rounds timed "$disk/fix" bash "$top/bench/fix.sh" ${FIX_SIZES-1000 10000}
+  # "notices Fix replay ratio lowest-highest ms-per-notice RSS" a size.
+  awk '$1 + 0 > 0 { sub(/x$/, "", $4); split($5, s, "-"); sub(/x$/, "", s[2]);
+      print $1, $2, $3, $4, s[1], s[2], $6, $7 * 1024 }' "$disk/fix.stdout" > "$disk/fix.sizes"
+  while read -r notices p f r lo hi _ kb; do
+    line "MVTFixV7 auto, $notices notices" disk 1.5 "$kb" "$p" "$f" "$r" "$lo" "$hi"
+  done < "$disk/fix.sizes"
+  # The time per notice at the largest size against the smallest (in the
+  # time columns: milliseconds per notice at each).
+  awk '/^time per notice/ { sub(/x$/, "", $10); split($11, s, "-"); sub(/x$/, "", s[2]); print $10, s[1], s[2] }' \
+    "$disk/fix.stdout" | while read -r r lo hi; do
+    line "MVTFixV7 ms/notice, $(tail -n 1 "$disk/fix.sizes" | cut -d ' ' -f 1) vs $(head -n 1 "$disk/fix.sizes" | cut -d ' ' -f 1)" \
+      disk 1.25 "" "$(tail -n 1 "$disk/fix.sizes" | awk '{ print $7 / 1000 }')" \
+      "$(head -n 1 "$disk/fix.sizes" | awk '{ print $7 / 1000 }')" "$r" "$lo" "$hi"
+  done
 fi
 
 cat "$table"

@@ -3,7 +3,7 @@
 // /dev/shm) and on PostgreSQL (the server that QM_TEST_PG names; left out
 // when it is not set).
 //
-//   build/bin/load_bench [PAIRS]
+//   build/bin/load_bench [PAIRS [ROUNDS]]
 //
 // For N = 10, 100, 476 and 1,000 history rows of one notice: the store (one
 // request of at most 476 rows, the most a block holds, so 1,000 rows are
@@ -12,8 +12,11 @@
 // plain side reads every column of every row, as the library does; a block
 // holds 476 rows, so N = 1,000 reads 476 and answers -8 on both sides, the
 // plain side stopping at the 477th row as the library does).  Each pair runs
-// the two sides one after the other, in alternating order; the table shows
-// the median of each side and their ratio.  Then the store of one notice
+// the two sides one after the other, in alternating order, and ROUNDS
+// rounds (default 5) of PAIRS pairs (default 21) make a line: the table
+// shows the median of each side over every pair, the median of the rounds'
+// ratios (each round's medians divided) and their spread, lowest to
+// highest.  Then the store of one notice
 // (its id numbered) into an empty database and into one that holds 100,000
 // notices, through the library.
 #include <libpq-fe.h>
@@ -274,27 +277,46 @@ struct Line {
   std::string engine, what;
   int n;
   double library, plain;
+  std::vector<double> ratios;  // one a round
+
+  double Ratio() const { return Median(ratios); }
+  double Lowest() const { return *std::min_element(ratios.begin(), ratios.end()); }
+  double Highest() const { return *std::max_element(ratios.begin(), ratios.end()); }
+};
+
+// Each side's times of one kind of request, over the rounds.
+struct Sides {
+  std::vector<double> library, plain, ratios;
+  void EndRound(std::size_t from) {
+    ratios.push_back(Median({library.begin() + static_cast<std::ptrdiff_t>(from), library.end()}) /
+                     Median({plain.begin() + static_cast<std::ptrdiff_t>(from), plain.end()}));
+  }
 };
 
 template <typename Plain>
-void Measure(schema::Engine engine, Plain& plain, Library& library, int pairs, std::vector<Line>& out) {
+void Measure(schema::Engine engine, Plain& plain, Library& library, int pairs, int rounds, std::vector<Line>& out) {
   int32_t ntc = 1000;
   for (int n : {10, 100, 476, 1000}) {
-    std::vector<double> ls, ps, lr, pr;
+    Sides store, read;
     const int reps = n >= 476 ? std::max(5, pairs / 2) : pairs;
-    for (int rep = 0; rep < reps; ++rep) {
-      const int32_t mine = ++ntc, theirs = ++ntc;
-      int got = 0, want = std::min(n, kBlockRows);
-      auto storeL = [&] { ls.push_back(Millis([&] { library.StoreHistory(mine, n); })); };
-      auto storeP = [&] { ps.push_back(Millis([&] { plain.StoreHistory(theirs, n); })); };
-      auto readL = [&] { lr.push_back(Millis([&] { got = library.RetrieveHistory(mine); })); };
-      auto readP = [&] { pr.push_back(Millis([&] { got = plain.RetrieveHistory(mine); })); };
-      if (rep % 2) storeL(), storeP(), readL(), readP();
-      else storeP(), storeL(), readP(), readL();
-      if (got != want) throw std::runtime_error("read " + std::to_string(got) + " rows, not " + std::to_string(want));
+    for (int round = 0; round < rounds; ++round) {
+      const std::size_t from = store.library.size();
+      for (int rep = 0; rep < reps; ++rep) {
+        const int32_t mine = ++ntc, theirs = ++ntc;
+        int got = 0, want = std::min(n, kBlockRows);
+        auto storeL = [&] { store.library.push_back(Millis([&] { library.StoreHistory(mine, n); })); };
+        auto storeP = [&] { store.plain.push_back(Millis([&] { plain.StoreHistory(theirs, n); })); };
+        auto readL = [&] { read.library.push_back(Millis([&] { got = library.RetrieveHistory(mine); })); };
+        auto readP = [&] { read.plain.push_back(Millis([&] { got = plain.RetrieveHistory(mine); })); };
+        if (rep % 2) storeL(), storeP(), readL(), readP();
+        else storeP(), storeL(), readP(), readL();
+        if (got != want) throw std::runtime_error("read " + std::to_string(got) + " rows, not " + std::to_string(want));
+      }
+      store.EndRound(from);
+      read.EndRound(from);
     }
-    out.push_back({kovatest::EngineName(engine), "store", n, Median(ls), Median(ps)});
-    out.push_back({kovatest::EngineName(engine), "retrieve", n, Median(lr), Median(pr)});
+    out.push_back({kovatest::EngineName(engine), "store", n, Median(store.library), Median(store.plain), store.ratios});
+    out.push_back({kovatest::EngineName(engine), "retrieve", n, Median(read.library), Median(read.plain), read.ratios});
   }
 }
 
@@ -320,6 +342,7 @@ double NoticeStore(schema::Engine engine, int notices, int pairs) {
 
 int main(int argc, char** argv) {
   const int pairs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 21;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   // SQLite files in memory, so that both sides measure the library, not the
   // disk, unless the caller names another folder in TMPDIR.
   setenv("TMPDIR", "/dev/shm", 0);
@@ -335,10 +358,10 @@ int main(int argc, char** argv) {
       Library library(db);
       if (engine == schema::Engine::SQLite) {
         PlainSqlite plain(db.File());
-        Measure(engine, plain, library, pairs, lines);
+        Measure(engine, plain, library, pairs, rounds, lines);
       } else {
         PlainPostgres plain(db.Raw());
-        Measure(engine, plain, library, pairs, lines);
+        Measure(engine, plain, library, pairs, rounds, lines);
       }
     }
     const double empty = NoticeStore(engine, 0, pairs);
@@ -346,10 +369,14 @@ int main(int argc, char** argv) {
     notices.push_back({kovatest::EngineName(engine), {empty, full}});
   }
 
-  std::printf("\n%-10s %-9s %6s %12s %12s %7s\n", "engine", "request", "N", "library ms", "plain ms", "ratio");
-  for (const Line& l : lines)
-    std::printf("%-10s %-9s %6d %12.3f %12.3f %6.2fx%s\n", l.engine.c_str(), l.what.c_str(), l.n, l.library, l.plain,
-                l.library / l.plain, l.library / l.plain <= 1.5 ? "" : "  (aim 1.5x not met)");
+  std::printf("\n%-10s %-9s %6s %12s %12s %7s %13s\n", "engine", "request", "N", "library ms", "plain ms", "ratio",
+              "rounds");
+  for (const Line& l : lines) {
+    char spread[64];
+    std::snprintf(spread, sizeof spread, "%.2f-%.2fx", l.Lowest(), l.Highest());
+    std::printf("%-10s %-9s %6d %12.3f %12.3f %6.2fx %13s%s\n", l.engine.c_str(), l.what.c_str(), l.n, l.library,
+                l.plain, l.Ratio(), spread, l.Ratio() <= 1.5 ? "" : "  (aim 1.5x not met)");
+  }
   std::printf("\n%-10s %22s %22s %7s\n", "engine", "notice store, empty ms", "100,000 notices ms", "ratio");
   for (const auto& [engine, t] : notices)
     std::printf("%-10s %22.3f %22.3f %6.2fx%s\n", engine.c_str(), t.first, t.second, t.second / t.first,
