@@ -108,9 +108,9 @@ TEST_P(NoticeOutcome, EachCaseListsItsLinesAndRecordsItsOutcome) {
     std::vector<std::string> outcomes;  // per notice
   };
   const Case cases[] = {
-      // The pfd records that end 100001 end the run, with no record left
-      // uncompared; the earth station's elevations, which an offload through
-      // an ordinary data source does not carry, are not listed.
+      // The pfd records at the end of 100001 are read past; the earth
+      // station's elevations, which an offload through an ordinary data
+      // source does not carry, are not listed.
       {"three notices, unchanged", {"100002", "200001", "100001"}, [](Records&) {}, {}, {kClean, kClean, kClean}},
       {"the last beam's group and its records removed",
        {"100001"},
@@ -165,15 +165,17 @@ TEST_P(NoticeOutcome, EachCaseListsItsLinesAndRecordsItsOutcome) {
        },
        {},
        {kClean}},
-      // Moved: a pfd record right after the first beam ends the run there;
-      // the rows its later records would have matched are listed.
-      {"a pfd record moved after the first beam",
+      // A record of a code that no writer of the file gives, right after the
+      // first beam, ends the run there; the rows its later records would
+      // have matched are listed.
+      {"a record of an unknown code after the first beam",
        {"100001"},
        [](Records& r) {
-         const std::string pfd = r[Find(r, "0106")];
-         r.insert(r.begin() + static_cast<std::ptrdiff_t>(Find(r, "0107") + 1), pfd);
+         std::string unknown = r[Find(r, "0106")];
+         unknown.replace(0, 4, "0113");
+         r.insert(r.begin() + static_cast<std::ptrdiff_t>(Find(r, "0107") + 1), unknown);
        },
-       {Status("    RECORD 0106", "", "ENDED THE RUN: RECORDS NOT COMPARED", "ERROR   "),
+       {Status("    RECORD 0113", "", "ENDED THE RUN: RECORDS NOT COMPARED", "ERROR   "),
         NotMatched(down1, "GR NO.000001001 P.0001"), NotMatched(down1, "GR NO.000001002 P.0002"),
         NotMatched("    STRAP RECORD", "SERIAL NBR       0001"), NotMatched("    STRAP RECORD", "SERIAL NBR       0002"),
         NotMatched("    NOISE GAMMA", " LINE  NBR       0001"), NotMatched(up1, "")},
@@ -285,9 +287,12 @@ TEST_P(OutcomeUnit, ARefusedWriteLeavesNeitherAndTheListingSaysSo) {
     EXPECT_EQ(Verify(Param(), records_), 3);
     EXPECT_EQ(NoticeRow(), kMarkedOnly);
     EXPECT_TRUE(History().empty());
-    EXPECT_NE(Listing().find(Single(At(61, "NO ERRORS - OUTCOME NOT RECORDED IN THE DATABASE")) + EndLine()),
+    // The result line of its own: "NO ERRORS" stands only over a recorded outcome.
+    EXPECT_NE(Listing().find(Line("", "TRANSACTION  123456789", "OUTCOME NOT RECORDED IN THE DATABASE", "ERROR   ") +
+                             EndLine()),
               std::string::npos)
         << Listing();
+    EXPECT_EQ(Listing().find("NO ERRORS"), std::string::npos);
     Sql("DROP TRIGGER refuse" + std::string(GetParam() == Engine::SQLite ? "" : " ON " + c.table));
     if (GetParam() == Engine::PostgreSQL) Sql("DROP FUNCTION refuse()");
   }
