@@ -69,31 +69,6 @@ class NoticeOutcome : public VerifyTest {
     fixture::Load(db_->Raw());
     for (std::string_view id : {"100001", "100002", "200001"}) offloaded_[std::string(id)] = Offload(id);
   }
-  // The listing's lines with a status word.
-  std::vector<std::string> StatusLines() const {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char c : Listing() + "\n") {
-      if (c != '\n' && c != '\f') {
-        line += c;
-        continue;
-      }
-      line.resize(std::max<std::size_t>(line.size(), 128), ' ');
-      const std::string status = line.substr(103, 8);
-      line.erase(line.find_last_not_of(' ') + 1);
-      if (status == "NO MATCH" || status == "ERROR   ") lines.push_back(line);
-      line.clear();
-    }
-    return lines;
-  }
-  // The notice's f_mod and the text of the history row the run stored.
-  std::string Outcome(std::string_view ntcId) {
-    const std::vector<std::string> flag = Rows("SELECT f_mod FROM notice WHERE ntc_id = " + std::string(ntcId));
-    const std::vector<std::string> text =
-        Rows("SELECT hist_text FROM history WHERE oper_id = 'QXR-DVER' AND ntc_id = " + std::string(ntcId));
-    return (flag.empty() ? "?" : flag[0]) + " " + (text.empty() ? "(no history)" : text[0]);
-  }
-
   std::map<std::string, Records> offloaded_;
 };
 
@@ -216,7 +191,7 @@ TEST_P(NoticeOutcome, EachCaseListsItsLinesAndRecordsItsOutcome) {
     }
     c.change(input);
     EXPECT_EQ(Verify(Param(), input), 0);
-    EXPECT_EQ(StatusLines(), c.lines) << Listing();
+    EXPECT_EQ(StatusLines(Listing()), c.lines) << Listing();
     for (std::size_t n = 0; n < c.notices.size(); ++n) EXPECT_EQ(Outcome(c.notices[n]), c.outcomes[n]) << c.notices[n];
   }
 }
@@ -229,7 +204,7 @@ TEST_P(NoticeOutcome, ElevationRowsAreListedOnlyWhenTheFileCarriesAnElevation) {
   records.insert(records.begin() + static_cast<std::ptrdiff_t>(Find(records, "0203") + 1),
                  RecordOf("0207", "EEL", 200001));
   EXPECT_EQ(Verify(Param(), records), 0);
-  EXPECT_EQ(StatusLines(), (std::vector<std::string>{NotMatched("", "", "HOR-ELEV:AZIM   +090.00"),
+  EXPECT_EQ(StatusLines(Listing()), (std::vector<std::string>{NotMatched("", "", "HOR-ELEV:AZIM   +090.00"),
                                                      NotMatched("", "", "HOR-ELEV:AZIM   +180.00")}));
   EXPECT_EQ(Outcome("200001"), kErrors);
 }
