@@ -282,6 +282,7 @@ void VerifyRun::ListNotVerified(std::string_view noticeId) {
 }
 
 void VerifyRun::EndRun() {
+  EndReads();
   Set(request::kConnState, "T");
   CallBridge();
   listing_.WriteEndLine(batchrt::AcceptTime());
@@ -300,6 +301,7 @@ std::string_view VerifyRun::Get(const batchrt::Field& field) const {
 }
 
 void VerifyRun::PrepareRetrieval(std::string_view entity, char callMode) {
+  BeginReads();
   Set(request::kOperation, "O");
   Set(request::kEntity, entity);
   Set(request::kCallMode, std::string_view(&callMode, 1));
@@ -371,14 +373,35 @@ bool VerifyRun::NoneAnswered(std::string_view subject, Expect expect, const std:
 }
 
 bool VerifyRun::CallWrite() {
+  EndReads();
   Set(kCallerScratch, "");
   CallBridge();
   return WriteDone();
 }
 
 bool VerifyRun::CallUnit(char action) {
+  if (action == bridge::kUnitBegin) EndReads();
   stopValue_ = batchrt::Call(bridge::kWriteUnitProgram, {std::span<char>(request_), std::span<char>(&action, 1)});
   return WriteDone();
+}
+
+bool VerifyRun::CallUnitProgram(char action) {
+  const std::int32_t result =
+      batchrt::Call(bridge::kWriteUnitProgram, {std::span<char>(request_), std::span<char>(&action, 1)});
+  return result == 0 && RowHandedOut();
+}
+
+void VerifyRun::BeginReads() {
+  // The unit works on the run's connection: it is open once the bridge has
+  // answered an open.
+  if (readsShared_ || Get(request::kConnState) != "R") return;
+  readsShared_ = CallUnitProgram(bridge::kUnitBegin);
+}
+
+void VerifyRun::EndReads() {
+  if (!readsShared_) return;
+  readsShared_ = false;
+  if (!CallUnitProgram(bridge::kUnitCommit)) CallUnitProgram(bridge::kUnitRollBack);
 }
 
 bool VerifyRun::WriteDone() {

@@ -123,6 +123,14 @@ class VerifyRun {
   bool CallUnit(char action);
   // Whether the write just sent succeeded; a failure fails the run.
   bool WriteDone();
+  // The run's reads share one library transaction, begun by the first
+  // retrieval on the open connection and ended before each write and before
+  // the close.  Neither fails the run: without the transaction each read
+  // runs on its own.
+  void BeginReads();
+  void EndReads();
+  // One call of the bridge's unit program; true when it was done.
+  bool CallUnitProgram(char action);
 
   // --- listing helpers
   void StartRecordCheck();  // MISMATCH-COUNT, the mismatch table, RECORD-ERROR
@@ -250,6 +258,7 @@ class VerifyRun {
   // The connection could not be opened, or a modify or store did not succeed.
   bool requestFailed_ = false;
   bool openFailureShown_ = false;  // the console has said the open failed
+  bool readsShared_ = false;       // the reads' transaction is open
 
   std::string currentNotice_;
   bool noticeError_ = false;

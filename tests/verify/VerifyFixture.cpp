@@ -1,5 +1,7 @@
 #include "VerifyFixture.h"
 
+#include "Fixture.h"
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -91,6 +93,14 @@ std::vector<std::string> VerifyTest::Offload(std::string_view ntcId) {
       lib("QXR_LIBRARY_DIR", QXR_KOVA_DIR);
   EXPECT_EQ(batchrt::Run({{"QXRPCOFL", &offload::QXRPCOFL}, {"QXRPCOFX", &offload::QXRPCOFX}}), 0);
   return testsupport::ReadRecords(records, batchrt::Organisation::kRecordSequential, 824);
+}
+
+std::map<std::string, std::vector<std::string>> VerifyTest::LoadAndOffloadSamples() {
+  fixture::Load(db_->Raw());
+  std::map<std::string, std::vector<std::string>> offloaded;
+  for (const char* id : {fixture::kGeoNotice, fixture::kNonGeoNotice, fixture::kEarthNotice})
+    offloaded[id] = Offload(id);
+  return offloaded;
 }
 
 int VerifyTest::Verify(const std::string& param, const std::vector<std::string>& input) {

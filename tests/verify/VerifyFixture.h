@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ class VerifyTest : public ::testing::TestWithParam<schema::Engine> {
   // The notice record file that QXRPCOFL writes for one notice of the test
   // database.
   std::vector<std::string> Offload(std::string_view ntcId);
+  // Loads the sample notices into the test database and offloads each one:
+  // its records by notice id.
+  std::map<std::string, std::vector<std::string>> LoadAndOffloadSamples();
   // Runs QXRPCVER with the parameter record and the input records; returns
   // the exit status.  The listing and the console lines are kept.
   int Verify(const std::string& param, const std::vector<std::string>& input);

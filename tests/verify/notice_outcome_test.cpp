@@ -66,8 +66,7 @@ class NoticeOutcome : public VerifyTest {
   void SetUp() override {
     VerifyTest::SetUp();
     if (IsSkipped()) return;
-    fixture::Load(db_->Raw());
-    for (std::string_view id : {"100001", "100002", "200001"}) offloaded_[std::string(id)] = Offload(id);
+    offloaded_ = LoadAndOffloadSamples();
   }
   std::map<std::string, Records> offloaded_;
 };

@@ -81,8 +81,7 @@ class RunOutcome : public VerifyTest {
   void SetUp() override {
     VerifyTest::SetUp();
     if (IsSkipped()) return;
-    fixture::Load(db_->Raw());
-    for (const auto& [id, flag] : kSampleFlags) offloaded_[id] = Offload(id);
+    offloaded_ = LoadAndOffloadSamples();
     if (Pg()) testUser_ = Rows("SELECT current_user").at(0);
   }
   bool Pg() const { return GetParam() == Engine::PostgreSQL; }
@@ -258,8 +257,9 @@ TEST_P(RunOutcome, EveryCaseEndsWithItsSoundOutcome) {
        {},
        {AddRows("e_as_stn", "grp_id, seq_no, stn_name", 99, "1001, 1 + i, 'STN' || (100 + i)")},
        {"DELETE FROM e_as_stn WHERE grp_id = 1001 AND seq_no > 1"}},
-      // The beams' table changed under the run, after the header mark: their
-      // load fails in the library.
+      // The beams' table changed under the run at its header mark (where the
+      // run holds no lock that the change would wait for): their load fails
+      // in the library.
       {"a load that fails",
        {"100001"},
        {"- | TRANSACTION 000100001 | SBM ROWS NOT LOADED: RETURN CODE 0001 | ERROR",
@@ -270,7 +270,7 @@ TEST_P(RunOutcome, EveryCaseEndsWithItsSoundOutcome) {
        {},
        {Rename("s_beam_was", "s_beam")},
        [this, renamed = false](std::span<const char> r) mutable {
-         if (renamed || batchrt::FieldText(r, request::kEntity) != "SBM") return;
+         if (renamed || batchrt::FieldText(r, request::kOperation) != "M") return;
          Sql(Rename("s_beam", "s_beam_was"));
          renamed = true;
        }},
