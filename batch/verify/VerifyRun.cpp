@@ -355,7 +355,12 @@ bool VerifyRun::NoneAnswered(std::string_view subject, Expect expect, const std:
   // An over-limit answer is "9" and digits of the row count; no library
   // code takes that form.
   const bool overLimit = answered && code[0] == '9';
-  if (!answered || (!overLimit && code != bridge::kRowMissing)) requestFailed_ = true;
+  if (!answered || (!overLimit && code != bridge::kRowMissing)) {
+    requestFailed_ = true;
+    // A failed read may leave the reads' transaction unusable (PostgreSQL
+    // abandons it): the reads after it start a new one.
+    EndReads();
+  }
   const std::string detail = std::string(subject) + ": " +
                              (!answered  ? "STATUS " + status
                               : overLimit ? "OVER LIMIT " + code
@@ -381,27 +386,25 @@ bool VerifyRun::CallWrite() {
 
 bool VerifyRun::CallUnit(char action) {
   if (action == bridge::kUnitBegin) EndReads();
-  stopValue_ = batchrt::Call(bridge::kWriteUnitProgram, {std::span<char>(request_), std::span<char>(&action, 1)});
+  stopValue_ = CallUnitProgram(action);
   return WriteDone();
 }
 
-bool VerifyRun::CallUnitProgram(char action) {
-  const std::int32_t result =
-      batchrt::Call(bridge::kWriteUnitProgram, {std::span<char>(request_), std::span<char>(&action, 1)});
-  return result == 0 && RowHandedOut();
+std::int32_t VerifyRun::CallUnitProgram(char action) {
+  return batchrt::Call(bridge::kWriteUnitProgram, {std::span<char>(request_), std::span<char>(&action, 1)});
 }
 
 void VerifyRun::BeginReads() {
   // The unit works on the run's connection: it is open once the bridge has
   // answered an open.
   if (readsShared_ || Get(request::kConnState) != "R") return;
-  readsShared_ = CallUnitProgram(bridge::kUnitBegin);
+  readsShared_ = UnitDone(bridge::kUnitBegin);
 }
 
 void VerifyRun::EndReads() {
   if (!readsShared_) return;
   readsShared_ = false;
-  if (!CallUnitProgram(bridge::kUnitCommit)) CallUnitProgram(bridge::kUnitRollBack);
+  if (!UnitDone(bridge::kUnitCommit)) CallUnitProgram(bridge::kUnitRollBack);
 }
 
 bool VerifyRun::WriteDone() {

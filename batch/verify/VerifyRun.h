@@ -129,8 +129,9 @@ class VerifyRun {
   // runs on its own.
   void BeginReads();
   void EndReads();
-  // One call of the bridge's unit program; true when it was done.
-  bool CallUnitProgram(char action);
+  // One call of the bridge's unit program; its result.
+  std::int32_t CallUnitProgram(char action);
+  bool UnitDone(char action) { return CallUnitProgram(action) == 0 && RowHandedOut(); }
 
   // --- listing helpers
   void StartRecordCheck();  // MISMATCH-COUNT, the mismatch table, RECORD-ERROR

@@ -257,21 +257,23 @@ TEST_P(RunOutcome, EveryCaseEndsWithItsSoundOutcome) {
        {},
        {AddRows("e_as_stn", "grp_id, seq_no, stn_name", 99, "1001, 1 + i, 'STN' || (100 + i)")},
        {"DELETE FROM e_as_stn WHERE grp_id = 1001 AND seq_no > 1"}},
-      // The beams' table changed under the run at its header mark (where the
-      // run holds no lock that the change would wait for): their load fails
-      // in the library.
+      // The associated stations' table changed under the run at its header
+      // mark (where the run holds no lock that the change would wait for):
+      // each group's load of them fails in the library, and the loads after
+      // it go on.
       {"a load that fails",
        {"100001"},
-       {"- | TRANSACTION 000100001 | SBM ROWS NOT LOADED: RETURN CODE 0001 | ERROR",
-        "BEAM: T DOWN1 | - | - | NO MATCH IN DB VERIFY", "BEAM: R UP1 | - | - | NO MATCH IN DB VERIFY"},
+       {beam + "AST ROWS NOT LOADED: RETURN CODE 0001 | ERROR", beam + "ASSOC STATION QM-RELAY-2 | NO MATCH IN DB VERIFY",
+        "BEAM: T DOWN1 | GR NO.000001002 P.0002 | AST ROWS NOT LOADED: RETURN CODE 0001 | ERROR",
+        "BEAM: R UP1 | GR NO.000001003 P.0003 | AST ROWS NOT LOADED: RETURN CODE 0001 | ERROR"},
        {{"100001", kErrors}},
        3,
        {},
        {},
-       {Rename("s_beam_was", "s_beam")},
+       {Rename("s_as_stn_was", "s_as_stn")},
        [this, renamed = false](std::span<const char> r) mutable {
          if (renamed || batchrt::FieldText(r, request::kOperation) != "M") return;
-         Sql(Rename("s_beam", "s_beam_was"));
+         Sql(Rename("s_as_stn", "s_as_stn_was"));
          renamed = true;
        }},
       // The notices cannot be read: on PostgreSQL the run's user has no
