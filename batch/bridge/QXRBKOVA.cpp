@@ -124,12 +124,14 @@ bool NameTakenWhole(std::span<const char> record) {
 // as a failed open ("OC") without a library call; the return code stays as
 // it was.
 std::int32_t Open(FrontDoor& door, std::span<char> record, bool& opened) {
+  // The library is loaded by every open, also one that is refused, so that
+  // the caller's close finds it.
+  ResolveLibrary();
   if (!NameTakenWhole(record)) {
     opened = false;
     SetStatus(record, kStatusOpenFailed);
     return 0;
   }
-  ResolveLibrary();
   // A new connection may name another database: nothing fetched before is kept.
   ClearKeptState();
   if (Tracing()) CreateTraceFile(door);

@@ -80,7 +80,10 @@ Next VerifyRun::DispatchEarthStation() {
     ListUnmatchedEarthAssignments();
     assignState_.Close();
   }
-  if (CheckEarthStation()) {
+  // A repeated station record is compared again; the rows loaded for the
+  // first stay to be matched.
+  if (CheckEarthStation() && !stationRowsLoaded_) {
+    stationRowsLoaded_ = true;
     Load(earth_.antennas, "", request::kEanContinuation);
     Load(earth_.elevations, "", request::kEelContinuation);
   }
@@ -187,10 +190,13 @@ bool VerifyRun::CheckEarthStation() {
   Set(request::kQualifier, " ");
   CallBridge();
   if (!RowHandedOut()) {
-    noticeError_ = true;
-    listing_.Line().Key(TransactionKey(FieldText(record, StationNoticeId())));
-    listing_.Line().Detail(StationDetail(kEarthStation, FieldText(record, StnName())));
-    ListNoMatch();
+    const auto key = [&] { listing_.Line().Key(TransactionKey(FieldText(record, StationNoticeId()))); };
+    if (NoneAnswered("EST ROW NOT READ", Expect::kRow, key)) {
+      noticeError_ = true;
+      key();
+      listing_.Line().Detail(StationDetail(kEarthStation, FieldText(record, StnName())));
+      ListNoMatch();
+    }
     return false;
   }
   Display({"C120"});
@@ -233,11 +239,9 @@ Next VerifyRun::CheckAntenna() {
     earth_.antennas.SetFlag(n, kMatchedIdentical);
   }
   // The bridge stands on this antenna for the group retrieval.
-  PrepareRetrieval("EAN", 'C');
-  Set(request::kQualifier, " ");
-  Set(request::kEanContinuation, earth_.antennas.Key(n));
-  CallBridge();
-  Load(earth_.groups, "", request::kEgrContinuation, 'E');
+  const auto lineOfAntenna = [this] { listing_.Line().Label(AntennaLabel(earth_.antennaWork)); };
+  PositionOn(earth_.antennas, n, lineOfAntenna);
+  Load(earth_.groups, "", request::kEgrContinuation, 'E', lineOfAntenna);
   return Next::kRead;
 }
 
@@ -297,13 +301,11 @@ Next VerifyRun::CheckEarthGroup() {
   earth_.groups.SetFlag(n, differs ? kMatchedDiffering : kMatchedIdentical);
 
   // The bridge stands on this group for its children's retrievals.
-  PrepareRetrieval("EGR", 'C');
-  Set(request::kQualifier, " ");
-  Set(request::kEgrContinuation, earth_.groups.Key(n));
-  CallBridge();
-  Load(earth_.assignments, "", request::kEasContinuation, 'G');
-  Load(earth_.emissions, "", request::kEemContinuation);
-  Load(earth_.coordination, "", Across(request::kEcoContinuation, request::kEcoKeyPart));
+  const auto lineOfGroup = [this] { EarthLineOfRows(); };
+  PositionOn(earth_.groups, n, lineOfGroup);
+  Load(earth_.assignments, "", request::kEasContinuation, 'G', lineOfGroup);
+  Load(earth_.emissions, "", request::kEemContinuation, ' ', lineOfGroup);
+  Load(earth_.coordination, "", Across(request::kEcoContinuation, request::kEcoKeyPart), ' ', lineOfGroup);
   return Next::kRead;
 }
 

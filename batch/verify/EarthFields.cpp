@@ -201,8 +201,9 @@ std::span<const FieldCheck> GroupFields() { return Kept<MakeGroupFields>(); }
 std::span<const FieldCheck> AssignmentFields() { return Kept<MakeAssignmentFields>(); }
 std::span<const FieldCheck> EmissionFields() { return Kept<MakeEmissionFields>(); }
 
-// Keys: the record's field and, where the Part names one, the position the
-// row's match is also held to (an indicator or a blank the bridge leaves).
+// Keys: the record's field and, for most of them, a position the row must
+// match as well (the key's null indicator, or a blank the bridge leaves), so
+// that a row without the key never pairs with a record that has it.
 std::span<const Field> AssocStationKey() {
   static const std::vector<Field> key = {Of(kStation, "stn_name"), At(264)};
   return key;

@@ -157,11 +157,12 @@ ChildFamily VerifyRun::SpaceChildren() {
 }
 
 void VerifyRun::LoadGroupChildren() {
-  Load(assocStations_, "", request::kAstContinuation);
-  Load(assignments_, "", request::kSasContinuation, 'G');
-  Load(emissions_, "", request::kSemContinuation);
-  Load(coordination_, "", Across(request::kScoContinuation, request::kScoKeyPart));
-  Load(earthStations_, "", request::kEstContinuation, 'S');
+  const auto lineOfGroup = [this] { ChildLineOfRows(); };
+  Load(assocStations_, "", request::kAstContinuation, ' ', lineOfGroup);
+  Load(assignments_, "", request::kSasContinuation, 'G', lineOfGroup);
+  Load(emissions_, "", request::kSemContinuation, ' ', lineOfGroup);
+  Load(coordination_, "", Across(request::kScoContinuation, request::kScoKeyPart), ' ', lineOfGroup);
+  Load(earthStations_, "", request::kEstContinuation, 'S', lineOfGroup);
 }
 
 // The pieces of a child's line: the beam and group labels of the records

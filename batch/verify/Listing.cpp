@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include <unistd.h>
 
@@ -87,7 +88,18 @@ Listing::Listing()
              .whole_on_close = true}) {}
 
 void Listing::Open() {
-  ::unlink(batchrt::LogicalPath(kListName).c_str());
+  const std::string path = batchrt::LogicalPath(kListName);
+  ::unlink(path.c_str());
+  // A folder at the name would refuse the close's rename only after the run
+  // has written to the database: the open fails now, with the status an
+  // open of the name itself gives, and the run ends there.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    batchrt::RecordFile atTheName({.logical_name = kListName,
+                                   .organisation = batchrt::Organisation::kPrint,
+                                   .record_area = kListingWidth});
+    atTheName.OpenOutput();
+  }
   file_.OpenOutput();
 }
 

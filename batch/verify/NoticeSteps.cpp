@@ -57,7 +57,8 @@ const std::vector<FieldCheck>& HeaderFields() {
 
 constexpr std::string_view kErrorsFound = "  ERRORS FOUND DURING VERICATION AT     ";
 constexpr std::string_view kNoErrorsFound = "NO ERRORS FOUND DURING VERIFICATION AT  ";
-// The result line of a notice whose outcome the database refused.
+// The detail of the result line of a notice whose outcome the database
+// refused; "NO ERRORS" stands only over an outcome that was recorded.
 constexpr std::string_view kNotRecorded = "OUTCOME NOT RECORDED IN THE DATABASE";
 // The detail of the line of a record code that ends the run.
 constexpr std::string_view kRunEndedHere = "ENDED THE RUN: RECORDS NOT COMPARED";
@@ -89,17 +90,9 @@ Next VerifyRun::CheckHeader() {
     StartNoticeState();
     currentNotice_ = noticeId;
   }
+  // A header repeated inside its notice leaves the rows loaded for the
+  // notice as they are: they are still matched, and listed at its end.
   listing_.WriteNoticeSeparator();
-  // A notice's records match only its own rows: no table keeps the rows
-  // of the notice before it.
-  for (RowTable* table : {&beams_, &straps_, &noiseGamma_, &groups_, &assignments_, &emissions_,
-                          &coordination_, &assocStations_, &earthStations_})
-    table->Clear();
-  beamInput_.assign(kBeamRows.entrySize, ' ');
-  beamWork_ = beamInput_;
-  groupRecord_.assign(kGroupRows.entrySize, ' ');
-  groupWork_ = groupRecord_;
-  ClearEarthTables();
   StartRecordCheck();
 
   Set(request::kTransId, noticeId);
@@ -109,9 +102,12 @@ Next VerifyRun::CheckHeader() {
   Set(request::kYnFlag, "N");
   CallBridge();
   if (!RowHandedOut()) {
-    noticeError_ = true;
-    listing_.Line().Key(TransactionKey(noticeId));
-    ListNoMatch();
+    const auto key = [&] { listing_.Line().Key(TransactionKey(noticeId)); };
+    if (NoneAnswered("TRA ROW NOT READ", Expect::kRow, key)) {
+      noticeError_ = true;
+      key();
+      ListNoMatch();
+    }
     return Next::kSkipToNotice;
   }
   Display({"B110"});
@@ -185,11 +181,14 @@ void VerifyRun::EndNotice() {
   else
     recorded = RecordOutcome();
   // The result line: "NO ERRORS" only for an outcome that the database holds
-  // (or that the update flag kept out of it).
-  std::string result = finalFlag && !noticeError_ ? "NO ERRORS" : "";
-  if (!recorded) result += result.empty() ? kNotRecorded : " - " + std::string(kNotRecorded);
-  if (!result.empty()) {
-    listing_.Line().Place(61, result.size(), result);
+  // (or that the update flag kept out of it); a refused outcome has its own.
+  if (!recorded) {
+    listing_.Line().Key(TransactionKey(batchrt::FieldText(transaction_, Tra().ntcId)));
+    listing_.Line().Detail(kNotRecorded);
+    listing_.Line().Error();
+    listing_.WriteSingleLine();
+  } else if (finalFlag && !noticeError_) {
+    listing_.Line().Place(61, 9, "NO ERRORS");
     listing_.WriteSingleLine();
   }
 }

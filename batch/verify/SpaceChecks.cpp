@@ -220,7 +220,6 @@ std::string VerifyRun::GroupLabelOf(std::string_view groupRow) const {
 Next VerifyRun::CheckStation() {
   Display({" B210 "});
   stationChecked_ = true;
-  for (RowTable* table : {&straps_, &noiseGamma_, &orbits_, &phases_}) table->Clear();
   StartRecordCheck();
   PrepareRetrieval("SST", Get(request::kCallMode)[0]);
   CallBridge();
@@ -228,10 +227,13 @@ Next VerifyRun::CheckStation() {
   const Field satName = Of(kSst, "sat_name");
   const std::string_view record(InputRecord().data(), InputRecord().size());
   if (!RowHandedOut()) {
-    noticeError_ = true;
-    listing_.Line().Key(TransactionKey(Text(record, ntcId)));
-    listing_.Line().Detail(StationDetail(kSatStation, Text(record, satName)));
-    ListNoMatch();
+    const auto key = [&] { listing_.Line().Key(TransactionKey(Text(record, ntcId))); };
+    if (NoneAnswered("SST ROW NOT READ", Expect::kRow, key)) {
+      noticeError_ = true;
+      key();
+      listing_.Line().Detail(StationDetail(kSatStation, Text(record, satName)));
+      ListNoMatch();
+    }
     return Next::kRead;
   }
   Display({"B220"});
@@ -244,6 +246,8 @@ Next VerifyRun::CheckStation() {
   } else {
     listing_.WriteSingleLine();
   }
+  if (stationRowsLoaded_) return Next::kRead;
+  stationRowsLoaded_ = true;
   LoadStraps();
   LoadNoiseGamma();
   LoadOrbits();
@@ -254,7 +258,9 @@ Next VerifyRun::CheckStation() {
 void VerifyRun::LoadStraps() { Load(straps_, "B301  ", request::kSssContinuation); }
 void VerifyRun::LoadNoiseGamma() { Load(noiseGamma_, "  B351", request::kSngContinuation); }
 void VerifyRun::LoadOrbits() { Load(orbits_, "B365  ", {}); }
-void VerifyRun::LoadPhases() { Load(phases_, "B375  ", request::kSphContinuation); }
+void VerifyRun::LoadPhases(const std::function<void()>& lineOfOrbit) {
+  Load(phases_, "B375  ", request::kSphContinuation, ' ', lineOfOrbit);
+}
 void VerifyRun::LoadBeams() { Load(beams_, "", request::kSbmContinuation); }
 
 void VerifyRun::CheckStrap() {
@@ -324,11 +330,13 @@ void VerifyRun::CheckOrbit() {
     ListError();
   }
   orbits_.SetFlag(n, recordError_ ? kMatchedDiffering : kMatchedIdentical);
-  PrepareRetrieval("SOR", 'C');
-  Set(request::kQualifier, " ");
-  Set(request::kSorContinuation, orbits_.Key(n));
-  CallBridge();
-  LoadPhases();
+  const std::string key = TwoCharacterKey(Text(row, id));
+  const auto lineOfOrbit = [&] {
+    listing_.Line().Label(RecordLabel("ORBIT RECORD"));
+    listing_.Line().Key(KeyGroup("ORB-ID         ", key));
+  };
+  PositionOn(orbits_, n, lineOfOrbit);
+  LoadPhases(lineOfOrbit);
 }
 
 void VerifyRun::CheckPhase() {
@@ -418,11 +426,9 @@ Next VerifyRun::CheckBeam() {
   }
   beams_.SetFlag(n, recordError_ ? kMatchedDiffering : kMatchedIdentical);
   beamWork_ = beams_.Entry(n);
-  PrepareRetrieval("SBM", 'C');
-  Set(request::kQualifier, " ");
-  Set(request::kSbmContinuation, beams_.Key(n));
-  CallBridge();
-  Load(groups_, "", request::kSgrContinuation);
+  const auto lineOfBeam = [&] { listing_.Line().Label(BeamLabelOf(beamWork_)); };
+  PositionOn(beams_, n, lineOfBeam);
+  Load(groups_, "", request::kSgrContinuation, ' ', lineOfBeam);
   return Next::kRead;
 }
 
@@ -455,10 +461,7 @@ Next VerifyRun::CheckGroup() {
   }
   groups_.SetFlag(n, recordError_ ? kMatchedDiffering : kMatchedIdentical);
   groupWork_ = groups_.Entry(n);
-  PrepareRetrieval("SGR", 'C');
-  Set(request::kQualifier, " ");
-  Set(request::kSgrContinuation, groups_.Key(n));
-  CallBridge();
+  PositionOn(groups_, n, [this] { ChildLineOfRows(); });
   LoadGroupChildren();
   return Next::kRead;
 }

@@ -35,9 +35,18 @@ constexpr std::string_view kComparedCodes[] = {"0101", "0103", "0104", "0105", "
                                                "0110", "0111", "0112", "0116", "0117", "0203", "0206",
                                                "0207", "0208", "0209", "0210", "0211"};
 
-bool IsComparedCode(std::string_view code) {
-  return std::find(std::begin(kComparedCodes), std::end(kComparedCodes), code) != std::end(kComparedCodes);
+// The records of a notice record file that no check compares: history, pfd,
+// modulation, antenna elevation and id records.  They are read past, so
+// that the notices after them in one file are verified too.
+constexpr std::string_view kReadPastCodes[] = {"0102", "0106", noticefile::kModulationCode, "0215", "0301"};
+
+template <std::size_t N>
+bool OneOf(const std::string_view (&codes)[N], std::string_view code) {
+  return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
+
+// The detail of the line of a notice that the run ended before.
+constexpr std::string_view kNotVerified = "NOT VERIFIED: THE RUN ENDED BEFORE IT";
 
 }  // namespace
 
@@ -86,8 +95,10 @@ bool VerifyRun::StartRun() {
   param.Close();
   request_.fill(' ');
   Set(request::kDbName, std::string_view(param_).substr(0, 8));
-  input_.OpenInput();
+  // The listing first: a run that cannot open its input leaves no listing
+  // of an earlier run at the name.
   listing_.Open();
+  input_.OpenInput();
   currentNotice_.assign(9, '0');
   Display({" *** QXRPCVER - START OF RUN "});
   const std::string date = batchrt::AcceptDate();
@@ -101,10 +112,18 @@ void VerifyRun::StartNoticeState() {
                            &assocState_, &estnState_, &antState_, &elevState_, &egroupState_})
     state->Close();
   orbitRecords_ = phaseRecords_ = 0;
-  orbits_.Clear();
-  phases_.Clear();
+  // A notice's records match only its own rows: no table keeps the rows
+  // of the notice before it.
+  for (RowTable* table : {&orbits_, &phases_, &beams_, &straps_, &noiseGamma_, &groups_, &assignments_,
+                          &emissions_, &coordination_, &assocStations_, &earthStations_})
+    table->Clear();
+  beamInput_.assign(kBeamRows.entrySize, ' ');
+  beamWork_ = beamInput_;
+  groupRecord_.assign(kGroupRows.entrySize, ' ');
+  groupWork_ = groupRecord_;
+  ClearEarthTables();
   noticeError_ = false;
-  stationChecked_ = false;
+  stationChecked_ = stationRowsLoaded_ = false;
 }
 
 Next VerifyRun::SkipToNotice() {
@@ -143,7 +162,7 @@ Next VerifyRun::DispatchRecord() {
   Display({" A140 ", std::string_view(input_.Area().data(), 30), "|", Get(request::kData).substr(0, 40)});
   const std::string_view code = Code();
   if (code == "0101") return CheckHeader();
-  if (code == "0102" || code == noticefile::kModulationCode || code == "0301") return Next::kRead;
+  if (OneOf(kReadPastCodes, code)) return Next::kRead;
   if (code == "0103") return CheckStation();
   if (code == "0104") {
     if (AnyGroupChildOpen()) ListGroupChildren();
@@ -221,18 +240,49 @@ Next VerifyRun::DispatchRecord() {
     DispatchEarthCoordination();
     return Next::kRead;
   }
+  return EndRunAt(code);
+}
+
+// The notice under verification is judged on its own records: it cannot be
+// without errors when records of it that a check compares are left behind
+// the code.  The notices after it are named in the listing as not verified;
+// their rows are left as they are.
+Next VerifyRun::EndRunAt(std::string_view code) {
   Display({" ** RECORD CODE ", code, " ENDS THE VERIFICATION: LATER RECORDS ARE NOT COMPARED"});
-  // The run ends here.  When that leaves records uncompared that a check
-  // would have compared, the notice cannot be without errors; records that
-  // no check compares (a pfd record, say) lose nothing.
   const std::string ending(code);
-  bool uncompared = IsComparedCode(ending);
-  while (!uncompared && Read()) uncompared = IsComparedCode(Code());
+  // The id of the "0101" record just read; a header of the notice itself
+  // does not end it.
+  const auto headerId = [&] {
+    return std::string(Code() == "0101" ? batchrt::FieldText(input_.Area(), noticefile::kTransNoticeId) : "");
+  };
+  bool uncompared = OneOf(kComparedCodes, ending);
+  bool more = Read();
+  for (; more && (Code() != "0101" || headerId() == currentNotice_); more = Read())
+    uncompared = uncompared || OneOf(kComparedCodes, Code());
   if (uncompared) ListRunEnd(ending);
-  return Next::kEndOfInput;
+  EndNotice();
+  CloseNotice();
+  std::string named = currentNotice_;
+  for (bool first = true; more; more = Read()) {
+    const std::string id = headerId();
+    if (id.empty() || id == named) continue;
+    if (first) listing_.WriteNoticeSeparator();
+    first = false;
+    named = id;
+    ListNotVerified(id);
+  }
+  return Next::kEndRun;
+}
+
+void VerifyRun::ListNotVerified(std::string_view noticeId) {
+  listing_.Line().Key(TransactionKey(noticeId));
+  listing_.Line().Detail(kNotVerified);
+  listing_.Line().Error();
+  listing_.WriteSingleLine();
 }
 
 void VerifyRun::EndRun() {
+  EndReads();
   Set(request::kConnState, "T");
   CallBridge();
   listing_.WriteEndLine(batchrt::AcceptTime());
@@ -251,6 +301,7 @@ std::string_view VerifyRun::Get(const batchrt::Field& field) const {
 }
 
 void VerifyRun::PrepareRetrieval(std::string_view entity, char callMode) {
+  BeginReads();
   Set(request::kOperation, "O");
   Set(request::kEntity, entity);
   Set(request::kCallMode, std::string_view(&callMode, 1));
@@ -275,24 +326,85 @@ std::span<const char> VerifyRun::Data() const {
 }
 
 void VerifyRun::Load(RowTable& table, std::string_view trace, const batchrt::Field& cleared,
-                     char qualifier) {
+                     char qualifier, const std::function<void()>& lineOfParent) {
   Display({trace});
   table.Clear();
   PrepareRetrieval(table.Shape().entity, 'N');
   Set(request::kQualifier, std::string_view(&qualifier, 1));
   if (cleared.width != 0) Set(cleared, "");
   for (CallBridge(); RowHandedOut(); CallBridge()) table.Add(Data(), request_);
+  // The rows handed out before a failure stay to be matched.
+  NoneAnswered(std::string(table.Shape().entity) + " ROWS NOT LOADED", Expect::kRows, lineOfParent);
+}
+
+void VerifyRun::PositionOn(const RowTable& table, std::size_t n, const std::function<void()>& lineOfParent) {
+  PrepareRetrieval(table.Shape().entity, 'C');
+  Set(request::kQualifier, " ");
+  Set(table.Shape().positioningKey, table.Key(n));
+  CallBridge();
+  if (!RowHandedOut())
+    NoneAnswered(std::string(table.Shape().entity) + " ROW NOT READ", Expect::kPosition, lineOfParent);
+}
+
+bool VerifyRun::NoneAnswered(std::string_view subject, Expect expect, const std::function<void()>& fillLine) {
+  const std::string code(Get(request::kReturnCodeShown));
+  const std::string status(Get(request::kStatus));
+  const bool answered = status == bridge::kStatusNoRow;
+  const bool none = code == bridge::kNothingFound || (expect == Expect::kRow && code == bridge::kRowMissing);
+  if (answered && none && expect != Expect::kPosition) return true;
+  // An over-limit answer is "9" and digits of the row count; no library
+  // code takes that form.
+  const bool overLimit = answered && code[0] == '9';
+  if (!answered || (!overLimit && code != bridge::kRowMissing)) {
+    requestFailed_ = true;
+    // A failed read may leave the reads' transaction unusable (PostgreSQL
+    // abandons it): the reads after it start a new one.
+    EndReads();
+  }
+  const std::string detail = std::string(subject) + ": " +
+                             (!answered  ? "STATUS " + status
+                              : overLimit ? "OVER LIMIT " + code
+                                          : "RETURN CODE " + code);
+  Display({" ** ", detail});
+  noticeError_ = true;
+  if (fillLine)
+    fillLine();
+  else
+    listing_.Line().Key(TransactionKey(currentNotice_));
+  listing_.Line().Detail(detail);
+  listing_.Line().Error();
+  listing_.WriteSingleLine();
+  return false;
 }
 
 bool VerifyRun::CallWrite() {
+  EndReads();
   Set(kCallerScratch, "");
   CallBridge();
   return WriteDone();
 }
 
 bool VerifyRun::CallUnit(char action) {
-  stopValue_ = batchrt::Call(bridge::kWriteUnitProgram, {std::span<char>(request_), std::span<char>(&action, 1)});
+  if (action == bridge::kUnitBegin) EndReads();
+  stopValue_ = CallUnitProgram(action);
   return WriteDone();
+}
+
+std::int32_t VerifyRun::CallUnitProgram(char action) {
+  return batchrt::Call(bridge::kWriteUnitProgram, {std::span<char>(request_), std::span<char>(&action, 1)});
+}
+
+void VerifyRun::BeginReads() {
+  // The unit works on the run's connection: it is open once the bridge has
+  // answered an open.
+  if (readsShared_ || Get(request::kConnState) != "R") return;
+  readsShared_ = UnitDone(bridge::kUnitBegin);
+}
+
+void VerifyRun::EndReads() {
+  if (!readsShared_) return;
+  readsShared_ = false;
+  if (!UnitDone(bridge::kUnitCommit)) CallUnitProgram(bridge::kUnitRollBack);
 }
 
 bool VerifyRun::WriteDone() {

@@ -50,6 +50,13 @@ struct ListState {
   void Close() { *this = {}; }
 };
 
+// What an answer without a row may mean besides a failure.
+enum class Expect {
+  kRows,      // a load: "no (more) rows" ends it
+  kRow,       // a fetch by key: no such row
+  kPosition,  // a positioning on a row handed out before: nothing
+};
+
 // What the record loop does next.
 enum class Next {
   kRead,          // read the next record and dispatch it
@@ -71,8 +78,11 @@ class VerifyRun {
   Next ReadNextRecord();
   Next DispatchRecord();
   void EndRun();
-  // Resets the notice state as the skip to a notice does.
+  // Resets the notice state as the skip to a notice does: the list states,
+  // NOTICE-ERROR and the row tables.
   void StartNoticeState();
+  // A record code that no step handles ends the run there.
+  Next EndRunAt(std::string_view code);
   // A read of VERINPUT: false at the end of the file.
   bool Read();
   std::string_view Code() const;
@@ -89,9 +99,22 @@ class VerifyRun {
   void CallBridge();
   bool RowHandedOut() const;
   std::span<const char> Data() const;
-  // Loads `table` with every row the bridge hands out for its entity.
+  // Loads `table` with every row the bridge hands out for its entity.  A
+  // load that ends otherwise than with "no (more) rows" is listed with the
+  // parent's label and key groups, which `lineOfParent` sets (empty: the
+  // notice's key).
   void Load(RowTable& table, std::string_view trace, const batchrt::Field& cleared,
-            char qualifier = ' ');
+            char qualifier = ' ', const std::function<void()>& lineOfParent = {});
+  // Positions the bridge on entry n of `table` (call mode "C") for the
+  // loads of its children; a failure is listed as for a load.
+  void PositionOn(const RowTable& table, std::size_t n, const std::function<void()>& lineOfParent);
+  // After an answer that handed out no row: true when it said there is none,
+  // as `expect` allows.  Any other answer puts the notice in error with a
+  // line: `subject` ("SSS ROWS NOT LOADED", "TRA ROW NOT READ") and the
+  // answer in its detail group, the label and key groups from `fillLine`
+  // (empty: the notice's key).  A request that failed also fails the run; a
+  // list over its limit, or a row gone from a list, is the database's state.
+  bool NoneAnswered(std::string_view subject, Expect expect, const std::function<void()>& fillLine = {});
   // A write request (modify, store) whose failure the exit status reports;
   // true when it succeeded.
   bool CallWrite();
@@ -100,6 +123,15 @@ class VerifyRun {
   bool CallUnit(char action);
   // Whether the write just sent succeeded; a failure fails the run.
   bool WriteDone();
+  // The run's reads share one library transaction, begun by the first
+  // retrieval on the open connection and ended before each write and before
+  // the close.  Neither fails the run: without the transaction each read
+  // runs on its own.
+  void BeginReads();
+  void EndReads();
+  // One call of the bridge's unit program; its result.
+  std::int32_t CallUnitProgram(char action);
+  bool UnitDone(char action) { return CallUnitProgram(action) == 0 && RowHandedOut(); }
 
   // --- listing helpers
   void StartRecordCheck();  // MISMATCH-COUNT, the mismatch table, RECORD-ERROR
@@ -121,13 +153,15 @@ class VerifyRun {
   void ListMissingStation();
   // The line of a record code that ended the run with records uncompared.
   void ListRunEnd(std::string_view code);
+  // The line of a notice after the end of the run, left unverified.
+  void ListNotVerified(std::string_view noticeId);
 
   // --- space-station checks (SpaceChecks.cpp)
   Next CheckStation();
   void LoadStraps();
   void LoadNoiseGamma();
   void LoadOrbits();
-  void LoadPhases();
+  void LoadPhases(const std::function<void()>& lineOfOrbit);
   void LoadBeams();
   void CheckStrap();
   void CheckNoiseGamma();
@@ -225,11 +259,15 @@ class VerifyRun {
   // The connection could not be opened, or a modify or store did not succeed.
   bool requestFailed_ = false;
   bool openFailureShown_ = false;  // the console has said the open failed
+  bool readsShared_ = false;       // the reads' transaction is open
 
   std::string currentNotice_;
   bool noticeError_ = false;
   bool recordError_ = false;
   bool stationChecked_ = false;  // the notice's station record was read
+  // The rows below the notice's station have been loaded: a repeated
+  // station record is compared again, its rows kept to be matched.
+  bool stationRowsLoaded_ = false;
   std::string transaction_;  // the TRA record of the notice, 236 characters
 
   ListState beamState_, groupState_, assignState_, emissState_, coordState_, assocState_,

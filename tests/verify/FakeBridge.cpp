@@ -67,6 +67,7 @@ void FakeBridge::Install() {
   batchrt::RegisterProgram(bridge::kWriteUnitProgram, [this](batchrt::Parameters p) {
     writes_.push_back(std::string(1, p[1][0]));
     batchrt::MoveText(p[0], request::kReturnCodeShown, "0000");
+    batchrt::MoveText(p[0], request::kStatus, "  ");
     return 0;
   });
 }
@@ -89,6 +90,7 @@ std::int32_t FakeBridge::Serve(std::span<char> r) {
   if (mode == 'C') {
     parent_[entity] = facts ? get(facts->continuation) : "";
     set(request::kReturnCodeShown, "0000");
+    set(request::kStatus, "  ");
     return 0;
   }
   std::size_t& next = next_[entity];
@@ -107,9 +109,11 @@ std::int32_t FakeBridge::Serve(std::span<char> r) {
     }
     set(request::kData, row.data);
     set(request::kReturnCodeShown, "0000");
+    set(request::kStatus, "  ");
     return 0;
   }
   set(request::kReturnCodeShown, "0307");
+  set(request::kStatus, "Y ");
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "VerifyFixture.h"
 
+#include "Fixture.h"
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -93,6 +95,14 @@ std::vector<std::string> VerifyTest::Offload(std::string_view ntcId) {
   return testsupport::ReadRecords(records, batchrt::Organisation::kRecordSequential, 824);
 }
 
+std::map<std::string, std::vector<std::string>> VerifyTest::LoadAndOffloadSamples() {
+  fixture::Load(db_->Raw());
+  std::map<std::string, std::vector<std::string>> offloaded;
+  for (const char* id : {fixture::kGeoNotice, fixture::kNonGeoNotice, fixture::kEarthNotice})
+    offloaded[id] = Offload(id);
+  return offloaded;
+}
+
 int VerifyTest::Verify(const std::string& param, const std::vector<std::string>& input) {
   const std::string paramFile = folder_.File("verparam.txt");
   const std::string inputFile = folder_.File("verinput.dat");
@@ -114,6 +124,30 @@ std::string VerifyTest::HeaderLine(std::string_view transNo, char option) {
 }
 
 std::string VerifyTest::EndLine() { return "\n\n  END OF VERIFICATION AT " + std::string(kRunTime) + "\n"; }
+
+std::string VerifyTest::Outcome(std::string_view ntcId) {
+  const std::vector<std::string> flag = Rows("SELECT f_mod FROM notice WHERE ntc_id = " + std::string(ntcId));
+  const std::vector<std::string> text =
+      Rows("SELECT hist_text FROM history WHERE oper_id = 'QXR-DVER' AND ntc_id = " + std::string(ntcId));
+  return (flag.empty() ? "?" : flag[0]) + " " + (text.empty() ? "(no history)" : text[0]);
+}
+
+std::vector<std::string> StatusLines(const std::string& listing) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : listing + "\n") {
+    if (c != '\n' && c != '\f') {
+      line += c;
+      continue;
+    }
+    line.resize(std::max<std::size_t>(line.size(), 128), ' ');
+    const std::string status = line.substr(103, 8);
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (status == "NO MATCH" || status == "ERROR   ") lines.push_back(line);
+    line.clear();
+  }
+  return lines;
+}
 
 bool VerifyTest::ConsoleHas(std::string_view text) const {
   return std::any_of(Console().begin(), Console().end(),

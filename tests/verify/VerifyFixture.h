@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ class VerifyTest : public ::testing::TestWithParam<schema::Engine> {
   // The notice record file that QXRPCOFL writes for one notice of the test
   // database.
   std::vector<std::string> Offload(std::string_view ntcId);
+  // Loads the sample notices into the test database and offloads each one:
+  // its records by notice id.
+  std::map<std::string, std::vector<std::string>> LoadAndOffloadSamples();
   // Runs QXRPCVER with the parameter record and the input records; returns
   // the exit status.  The listing and the console lines are kept.
   int Verify(const std::string& param, const std::vector<std::string>& input);
@@ -57,6 +61,9 @@ class VerifyTest : public ::testing::TestWithParam<schema::Engine> {
   static std::string HeaderLine(std::string_view transNo = "123456789", char option = 'G');
   static std::string EndLine();
   const std::vector<std::string>& Console() const { return console_->Displays(); }
+  // A notice's f_mod and the text of the history row a run stored for it
+  // ("(no history)" when none).
+  std::string Outcome(std::string_view ntcId);
   bool ConsoleHas(std::string_view text) const;
 
   std::unique_ptr<kovatest::NoticeDb> db_;
@@ -84,6 +91,9 @@ std::string Line(std::string_view label, std::string_view key, std::string_view 
                  std::string_view status);
 // A row that no record matched: "NO MATCH" with a blank where field.
 std::string Unmatched(std::string_view label, std::string_view key, std::string_view detail = "");
+// The listing's lines with a status word ("NO MATCH" or "ERROR"), trailing
+// spaces left out.
+std::vector<std::string> StatusLines(const std::string& listing);
 inline const std::string kNewPage = "\f";
 extern const std::string kNoErrors;
 

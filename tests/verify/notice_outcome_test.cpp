@@ -66,34 +66,8 @@ class NoticeOutcome : public VerifyTest {
   void SetUp() override {
     VerifyTest::SetUp();
     if (IsSkipped()) return;
-    fixture::Load(db_->Raw());
-    for (std::string_view id : {"100001", "100002", "200001"}) offloaded_[std::string(id)] = Offload(id);
+    offloaded_ = LoadAndOffloadSamples();
   }
-  // The listing's lines with a status word.
-  std::vector<std::string> StatusLines() const {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char c : Listing() + "\n") {
-      if (c != '\n' && c != '\f') {
-        line += c;
-        continue;
-      }
-      line.resize(std::max<std::size_t>(line.size(), 128), ' ');
-      const std::string status = line.substr(103, 8);
-      line.erase(line.find_last_not_of(' ') + 1);
-      if (status == "NO MATCH" || status == "ERROR   ") lines.push_back(line);
-      line.clear();
-    }
-    return lines;
-  }
-  // The notice's f_mod and the text of the history row the run stored.
-  std::string Outcome(std::string_view ntcId) {
-    const std::vector<std::string> flag = Rows("SELECT f_mod FROM notice WHERE ntc_id = " + std::string(ntcId));
-    const std::vector<std::string> text =
-        Rows("SELECT hist_text FROM history WHERE oper_id = 'QXR-DVER' AND ntc_id = " + std::string(ntcId));
-    return (flag.empty() ? "?" : flag[0]) + " " + (text.empty() ? "(no history)" : text[0]);
-  }
-
   std::map<std::string, Records> offloaded_;
 };
 
@@ -108,9 +82,9 @@ TEST_P(NoticeOutcome, EachCaseListsItsLinesAndRecordsItsOutcome) {
     std::vector<std::string> outcomes;  // per notice
   };
   const Case cases[] = {
-      // The pfd records that end 100001 end the run, with no record left
-      // uncompared; the earth station's elevations, which an offload through
-      // an ordinary data source does not carry, are not listed.
+      // The pfd records at the end of 100001 are read past; the earth
+      // station's elevations, which an offload through an ordinary data
+      // source does not carry, are not listed.
       {"three notices, unchanged", {"100002", "200001", "100001"}, [](Records&) {}, {}, {kClean, kClean, kClean}},
       {"the last beam's group and its records removed",
        {"100001"},
@@ -165,15 +139,17 @@ TEST_P(NoticeOutcome, EachCaseListsItsLinesAndRecordsItsOutcome) {
        },
        {},
        {kClean}},
-      // Moved: a pfd record right after the first beam ends the run there;
-      // the rows its later records would have matched are listed.
-      {"a pfd record moved after the first beam",
+      // A record of a code that no writer of the file gives, right after the
+      // first beam, ends the run there; the rows its later records would
+      // have matched are listed.
+      {"a record of an unknown code after the first beam",
        {"100001"},
        [](Records& r) {
-         const std::string pfd = r[Find(r, "0106")];
-         r.insert(r.begin() + static_cast<std::ptrdiff_t>(Find(r, "0107") + 1), pfd);
+         std::string unknown = r[Find(r, "0106")];
+         unknown.replace(0, 4, "0113");
+         r.insert(r.begin() + static_cast<std::ptrdiff_t>(Find(r, "0107") + 1), unknown);
        },
-       {Status("    RECORD 0106", "", "ENDED THE RUN: RECORDS NOT COMPARED", "ERROR   "),
+       {Status("    RECORD 0113", "", "ENDED THE RUN: RECORDS NOT COMPARED", "ERROR   "),
         NotMatched(down1, "GR NO.000001001 P.0001"), NotMatched(down1, "GR NO.000001002 P.0002"),
         NotMatched("    STRAP RECORD", "SERIAL NBR       0001"), NotMatched("    STRAP RECORD", "SERIAL NBR       0002"),
         NotMatched("    NOISE GAMMA", " LINE  NBR       0001"), NotMatched(up1, "")},
@@ -214,7 +190,7 @@ TEST_P(NoticeOutcome, EachCaseListsItsLinesAndRecordsItsOutcome) {
     }
     c.change(input);
     EXPECT_EQ(Verify(Param(), input), 0);
-    EXPECT_EQ(StatusLines(), c.lines) << Listing();
+    EXPECT_EQ(StatusLines(Listing()), c.lines) << Listing();
     for (std::size_t n = 0; n < c.notices.size(); ++n) EXPECT_EQ(Outcome(c.notices[n]), c.outcomes[n]) << c.notices[n];
   }
 }
@@ -227,7 +203,7 @@ TEST_P(NoticeOutcome, ElevationRowsAreListedOnlyWhenTheFileCarriesAnElevation) {
   records.insert(records.begin() + static_cast<std::ptrdiff_t>(Find(records, "0203") + 1),
                  RecordOf("0207", "EEL", 200001));
   EXPECT_EQ(Verify(Param(), records), 0);
-  EXPECT_EQ(StatusLines(), (std::vector<std::string>{NotMatched("", "", "HOR-ELEV:AZIM   +090.00"),
+  EXPECT_EQ(StatusLines(Listing()), (std::vector<std::string>{NotMatched("", "", "HOR-ELEV:AZIM   +090.00"),
                                                      NotMatched("", "", "HOR-ELEV:AZIM   +180.00")}));
   EXPECT_EQ(Outcome("200001"), kErrors);
 }
@@ -285,9 +261,12 @@ TEST_P(OutcomeUnit, ARefusedWriteLeavesNeitherAndTheListingSaysSo) {
     EXPECT_EQ(Verify(Param(), records_), 3);
     EXPECT_EQ(NoticeRow(), kMarkedOnly);
     EXPECT_TRUE(History().empty());
-    EXPECT_NE(Listing().find(Single(At(61, "NO ERRORS - OUTCOME NOT RECORDED IN THE DATABASE")) + EndLine()),
+    // The result line of its own: "NO ERRORS" stands only over a recorded outcome.
+    EXPECT_NE(Listing().find(Line("", "TRANSACTION  123456789", "OUTCOME NOT RECORDED IN THE DATABASE", "ERROR   ") +
+                             EndLine()),
               std::string::npos)
         << Listing();
+    EXPECT_EQ(Listing().find("NO ERRORS"), std::string::npos);
     Sql("DROP TRIGGER refuse" + std::string(GetParam() == Engine::SQLite ? "" : " ON " + c.table));
     if (GetParam() == Engine::PostgreSQL) Sql("DROP FUNCTION refuse()");
   }

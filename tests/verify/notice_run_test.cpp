@@ -126,16 +126,22 @@ TEST_P(NoticeRun, InputWithoutNoticeWritesHeaderAndEndLineOnly) {
 }
 
 TEST_P(NoticeRun, UnhandledCodeEndsTheNoticeAndTheRun) {
+  constexpr int kSecond = 223344556;
   SeedNotice(kId);
+  SeedNotice(kSecond);
   std::string later = Header();
-  Put(later, 4 + 20, "B");  // never read: the run ended before it
-  EXPECT_EQ(Verify(Param(), {Header(), Station(), "0106", later}), 0);
-  // The run ends there and says so: the notice is not stamped clean.
+  Put(later, 4 + 20, "B");  // never compared: the run ended before it
+  // A code no writer of the file gives ends the run; the rest of the notice
+  // is not compared, and the notice after it is named, not verified.
+  EXPECT_EQ(Verify(Param(), {Header(), Station(), "0113", later, RecordOf("0101", "TRA", kSecond)}), 0);
   EXPECT_EQ(Listing(), HeaderLine() + kNewPage + StationLine() +
-                           Line("    RECORD 0106", "", "ENDED THE RUN: RECORDS NOT COMPARED", "ERROR   ") +
+                           Line("    RECORD 0113", "", "ENDED THE RUN: RECORDS NOT COMPARED", "ERROR   ") +
+                           kNewPage +
+                           Line("", "TRANSACTION  223344556", "NOT VERIFIED: THE RUN ENDED BEFORE IT", "ERROR   ") +
                            EndLine());
   EXPECT_EQ(NoticeRow(), (std::vector<std::string>{"E 01 2026-12-26"}));
-  EXPECT_TRUE(ConsoleHas(" ** RECORD CODE 0106 ENDS THE VERIFICATION"));
+  EXPECT_EQ(NoticeRow(kSecond), (std::vector<std::string>{"- 00 2019-01-02"}));
+  EXPECT_TRUE(ConsoleHas(" ** RECORD CODE 0113 ENDS THE VERIFICATION"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, NoticeRun, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
