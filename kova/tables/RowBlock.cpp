@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
+#include <locale>
 #include <sstream>
 
 #include "ComDateTime.h"
+#include "values/oledate.h"
 
 namespace kova {
 
@@ -82,9 +84,20 @@ bool IsBlankText(std::string_view text) {
   return true;
 }
 
+// The text that CComDateTime::Format gives for "%Y%m%d", but with the year in
+// four digits also below 1000 (strftime writes the year 500 as "500"), and
+// written directly: a retrieval renders one per date column and row.
 std::string YmdText(double date) {
-  std::optional<std::string> text = CComDateTime(Variant::Date(date)).Format("%Y%m%d");
-  return text && text->size() == 8 ? *text : std::string();
+  const std::optional<values::DateParts> p = values::OleDateParts(date);
+  if (!p) return {};
+  std::string text(8, '0');
+  auto put = [&](std::size_t end, int value) {
+    for (std::size_t i = end; value > 0; value /= 10) text[--i] = static_cast<char>('0' + value % 10);
+  };
+  put(4, p->year);
+  put(6, p->month);
+  put(8, p->day);
+  return text;
 }
 
 double YmdDate(std::string_view text) { return static_cast<double>(ParseYmdDate(std::string(text))); }
@@ -182,6 +195,8 @@ Variant RowLayout::GetForStore(const std::uint8_t* row, const BlockColumn& c) co
 
 std::string RowLayout::Line(const std::uint8_t* row, FloatNullText floatNull) const {
   std::ostringstream out;
+  // Numbers in the C locale's form, whatever the program's locale.
+  out.imbue(std::locale::classic());
   out << std::right << std::setfill(' ');
   for (const BlockColumn& c : columns_) {
     const Variant v = Get(row, c);

@@ -535,7 +535,10 @@ TEST_P(Component, ATransactionThatTheDatabaseAbandonedIsNeverReportedCommitted) 
     TableObject t(schema::kNotice);
     ExpectError(Error::Database, [&] { t.Open({Null()}); });  // spoils the transaction on PostgreSQL
   }
-  ExpectError(Error::Database, [&] { transaction_->CommitTrans(); });
+  // Reported as lost, and the caller's to roll back.
+  ExpectError(Error::TransactionLost, [&] { transaction_->CommitTrans(); });
+  ExpectError(Error::TransactionLost, [&] { AddHistory(1, "after"); });
+  transaction_->Rollback();
   EXPECT_EQ(RawCount("history"), 0);
 }
 
