@@ -76,7 +76,7 @@ Variant Converted(const Column& c, const Slot& s, std::string_view where, const 
   switch (s.Form()) {
     case SlotType::Int: stored = Variant::I4(s.i), shown = std::to_string(s.i); break;
     case SlotType::Int64: stored = Variant::R8(static_cast<double>(s.ll)), shown = std::to_string(s.ll); break;
-    case SlotType::Double: stored = Variant::R8(s.d), shown = values::NumberText(s.d, 17); break;
+    case SlotType::Double: stored = Variant::R8(s.d), shown = values::NumberText(s.d, 15); break;
     case SlotType::Text: stored = Variant::Text(s.s), shown = "\"" + s.s + "\""; break;
   }
   values::VarType to = values::VarType::I4;
