@@ -174,8 +174,13 @@ void Session::EndRequest() {
   if (!sql_) return;
   EndReads();
   // Rows still waiting in the caller's transaction belong to this request:
-  // its caller hears of their failure, not whoever asks next.
-  SendDeferred();
+  // its caller hears of their failure, not whoever asks next.  In a
+  // transaction that the engine ended they cannot be stored, and every later
+  // call says so.
+  if (Lost())
+    deferred_.clear();
+  else
+    SendDeferred();
 }
 
 void Session::Begin(bool readOnly) {

@@ -92,6 +92,9 @@ class Session : public std::enable_shared_from_this<Session> {
   // of an earlier request, and refuses every call while the engine has ended
   // the open writing transaction by itself (see Transactions above).
   void Check(std::string_view source);
+  // Check without that refusal: for the end of a request, whose own failure
+  // may be what ended the transaction.
+  void CheckOpen(std::string_view source);
   // Refuses a write on a read-only connection.
   void CheckWritable(std::string_view source, std::string_view table);
 
@@ -146,6 +149,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // transaction) the failure is raised by the next call, as a failed commit
   // is.
   void Defer(DeferredRow row) { deferred_.push_back(std::move(row)); }
+  bool Waiting() const { return !deferred_.empty(); }
   void SendDeferred();
   // The table object is going: its deferred rows are still sent, but their
   // row ids go nowhere.
@@ -187,8 +191,6 @@ class Session : public std::enable_shared_from_this<Session> {
   // keep their rows (Prepared::Detach).
   void EndReads();
   void Finish(std::string_view sql, std::string_view source);
-  // Check without the refusal of a lost transaction.
-  void CheckOpen(std::string_view source);
   // Whether the engine has ended the open writing transaction by itself
   // (kept until the transaction is finished).
   bool Lost();
