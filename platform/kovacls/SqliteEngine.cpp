@@ -160,8 +160,10 @@ class SqlitePrepared : public Prepared {
   // A text or blob where a number belongs, kept as its text.
   void ForeignText(Slot& r, int c) {
     const auto* text = reinterpret_cast<const char*>(sqlite_api::sqlite3_column_text(stmt_, c));
-    if (!text) throw SqliteError(db_);
-    r.s.assign(text, static_cast<std::size_t>(sqlite_api::sqlite3_column_bytes(stmt_, c)));
+    if (text)
+      r.s.assign(text, static_cast<std::size_t>(sqlite_api::sqlite3_column_bytes(stmt_, c)));
+    else
+      r.s.clear();  // an empty blob
     r.SetForeign(SlotType::Text);
   }
 
