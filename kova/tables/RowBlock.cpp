@@ -88,16 +88,20 @@ bool IsBlankText(std::string_view text) {
 // four digits also below 1000 (strftime writes the year 500 as "500"), and
 // written directly: a retrieval renders one per date column and row.
 std::string YmdText(double date) {
-  const std::optional<values::DateParts> p = values::OleDateParts(date);
-  if (!p) return {};
-  std::string text(8, '0');
-  auto put = [&](std::size_t end, int value) {
-    for (std::size_t i = end; value > 0; value /= 10) text[--i] = static_cast<char>('0' + value % 10);
-  };
-  put(4, p->year);
-  put(6, p->month);
-  put(8, p->day);
-  return text;
+  if (!(date >= values::kMinOleDate && date <= values::kMaxOleDate)) return {};
+  values::CivilDate civil{};
+  if (date == std::trunc(date)) {
+    // A whole day, as every stored date is.
+    civil = values::CivilFromDays(static_cast<long long>(date));
+  } else {
+    const values::DateParts p = *values::OleDateParts(date);  // in range, checked above
+    civil = {p.year, p.month, p.day};
+  }
+  const auto digit = [](int v) { return static_cast<char>('0' + v); };
+  const int y = civil.year, m = civil.month, d = civil.day;
+  const char text[8] = {digit(y / 1000), digit(y / 100 % 10), digit(y / 10 % 10), digit(y % 10),
+                        digit(m / 10),   digit(m % 10),       digit(d / 10),      digit(d % 10)};
+  return std::string(text, sizeof text);
 }
 
 double YmdDate(std::string_view text) { return static_cast<double>(ParseYmdDate(std::string(text))); }

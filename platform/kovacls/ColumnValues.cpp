@@ -21,25 +21,15 @@ namespace {
 // writes its DATE so as well), which sorts as the dates do.
 // REQUIRES: a whole day inside the representable range.
 std::string IsoDate(double date) {
-  // The civil date of a day count (days from 1970-01-01; OLE day 0 is
-  // 1899-12-30, 25569 days before it), proleptic Gregorian.
-  const long long z = static_cast<long long>(date) - 25569 + 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+  const values::CivilDate civil = values::CivilFromDays(static_cast<long long>(date));
   std::string iso = "0000-00-00";
   auto put = [&](std::size_t at, int value, int digits) {
     for (int i = digits - 1; i >= 0; --i, value /= 10)
       iso[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
   };
-  put(0, year, 4);
-  put(5, month, 2);
-  put(8, day, 2);
+  put(0, civil.year, 4);
+  put(5, civil.month, 2);
+  put(8, civil.day, 2);
   return iso;
 }
 
