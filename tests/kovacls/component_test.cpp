@@ -462,7 +462,8 @@ TEST_P(Component, AStoredValueItsColumnCannotTakeIsConvertedOrRefusedNeverChange
 
 // No value of this system is NaN (SQLite would store NULL for one): refused
 // on both engines.  -0.0 keeps its sign where the engine keeps it
-// (PostgreSQL); SQLite's REAL columns store it as the integer 0.
+// (PostgreSQL); SQLite's REAL columns store it as the integer 0.  Infinities
+// come back as they went (PostgreSQL writes them as words).
 TEST_P(Component, RefusesNaNAndKeepsMinusZeroWhereTheEngineDoes) {
   const bool keepsSign = GetParam() == schema::Engine::PostgreSQL;
   const auto refused = static_cast<values::HResult>(Error::InvalidArgument);
@@ -481,6 +482,8 @@ TEST_P(Component, RefusesNaNAndKeepsMinusZeroWhereTheEngineDoes) {
       {"freq_min", Variant::R8(-0.0), values::kOk, keepsSign},
       {"pfd", Variant::R4(-0.0f), values::kOk, keepsSign},
       {"freq_max", Variant::R8(-1.5), values::kOk, true},
+      {"freq_min", Variant::R8(std::numeric_limits<double>::infinity()), values::kOk, false},
+      {"pfd", Variant::R4(-std::numeric_limits<float>::infinity()), values::kOk, true},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -503,7 +506,7 @@ TEST_P(Component, RefusesNaNAndKeepsMinusZeroWhereTheEngineDoes) {
     EXPECT_EQ(v.ToR8(), c.put.ToR8());
     EXPECT_EQ(std::signbit(v.ToR8()), c.negative);
   }
-  EXPECT_EQ(RawCount("c_pfd"), 3);
+  EXPECT_EQ(RawCount("c_pfd"), 5);
 }
 
 // ---- renumbering ----
