@@ -2,9 +2,10 @@
 // holds (a day count, values/oledate.h) with a status, and the "YYYYMMDD"
 // text of the row blocks.
 //
-// Reading a row, a table class builds a CComDateTime from the column's value
-// and formats it with "%Y%m%d"; writing one, it parses the block's text with
-// ParseYmdDate and hands the date on.
+// Writing a row, a table class parses the block's text with ParseYmdDate
+// and hands the date on.  Reading one, it writes the "YYYYMMDD" text that
+// Format gives for "%Y%m%d" directly (kova::YmdText), the year in four
+// digits also below 1000, where strftime writes the year 500 as "500".
 #pragma once
 
 #include <optional>

@@ -1,5 +1,9 @@
 #include "Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -38,6 +42,36 @@ void ShowBox(std::string_view caption, std::string_view text) {
   line.append(caption).append(" : ").append(text).append("\n");
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
+}
+
+// The log file, opened as the bridge's trace file is: made anew under its
+// name, never written through a symbolic link (dangling or not) or into a
+// file that another name shares, and readable by others at most.  The name
+// is removed first, so a file there is replaced rather than truncated.  An
+// appending log adds to a plain file of its own, and to nothing else.
+std::FILE* OpenLogFile(const std::string& name, bool append) {
+  int fd = -1;
+  if (append) {
+    fd = ::open(name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+      ::close(fd);
+      errno = EPERM;
+      return nullptr;
+    }
+  } else {
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) return nullptr;
+    // O_EXCL also refuses a name that reappeared since, a link among them.
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  }
+  if (fd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(fd, append ? "a+" : "w+");
+  if (stream == nullptr) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+  }
+  return stream;
 }
 
 }  // namespace
@@ -100,7 +134,7 @@ CStreamLog::CStreamLog(const std::string& name, int mask, bool append) : CLog(ma
   } else if (name_ == "STDERR") {
     stream_ = stderr;
   } else {
-    stream_ = std::fopen(name_.c_str(), append ? "a+" : "w+");
+    stream_ = OpenLogFile(name_, append);
     if (stream_ == nullptr) throw CLogException("Cannot open log file " + name_, ErrnoText());
   }
   if (GetMask() & kBanners) {

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
+#include <locale>
 #include <sstream>
 
 #include "ComDateTime.h"
+#include "values/oledate.h"
 
 namespace kova {
 
@@ -82,9 +84,24 @@ bool IsBlankText(std::string_view text) {
   return true;
 }
 
+// The text that CComDateTime::Format gives for "%Y%m%d", but with the year in
+// four digits also below 1000 (strftime writes the year 500 as "500"), and
+// written directly: a retrieval renders one per date column and row.
 std::string YmdText(double date) {
-  std::optional<std::string> text = CComDateTime(Variant::Date(date)).Format("%Y%m%d");
-  return text && text->size() == 8 ? *text : std::string();
+  if (!(date >= values::kMinOleDate && date <= values::kMaxOleDate)) return {};
+  values::CivilDate civil{};
+  if (date == std::trunc(date)) {
+    // A whole day, as every stored date is.
+    civil = values::CivilFromDays(static_cast<long long>(date));
+  } else {
+    const values::DateParts p = *values::OleDateParts(date);  // in range, checked above
+    civil = {p.year, p.month, p.day};
+  }
+  const auto digit = [](int v) { return static_cast<char>('0' + v); };
+  const int y = civil.year, m = civil.month, d = civil.day;
+  const char text[8] = {digit(y / 1000), digit(y / 100 % 10), digit(y / 10 % 10), digit(y % 10),
+                        digit(m / 10),   digit(m % 10),       digit(d / 10),      digit(d % 10)};
+  return std::string(text, sizeof text);
 }
 
 double YmdDate(std::string_view text) { return static_cast<double>(ParseYmdDate(std::string(text))); }
@@ -182,6 +199,8 @@ Variant RowLayout::GetForStore(const std::uint8_t* row, const BlockColumn& c) co
 
 std::string RowLayout::Line(const std::uint8_t* row, FloatNullText floatNull) const {
   std::ostringstream out;
+  // Numbers in the C locale's form, whatever the program's locale.
+  out.imbue(std::locale::classic());
   out << std::right << std::setfill(' ');
   for (const BlockColumn& c : columns_) {
     const Variant v = Get(row, c);

@@ -95,8 +95,8 @@ class RowLayout {
   int size_ = 0;
 };
 
-// "YYYYMMDD" of a day count, or empty when it has no such text (a year
-// outside 1000 to 9999 has no eight-character form); the day count of a
+// "YYYYMMDD" of a day count (the year in four digits, leading zeros kept),
+// or empty outside 1 January 100 to 31 December 9999; the day count of a
 // "YYYYMMDD" text, or 0.0 when it is no valid date.
 std::string YmdText(double date);
 double YmdDate(std::string_view text);

@@ -219,23 +219,31 @@ int TableClass::AddRows(Block* block) {
     const int rows = c.GetNbrRows();
     const schema::TableFacts& facts = traits_.facts;
     int added = 0;
-    for (int i = 1; i <= rows; ++i) {
-      std::vector<Variant> args;
-      for (std::string_view name : facts.addNewArgs) {
-        Variant v;
-        GetRowField(i, std::string(name), v, block);
-        if (traits_.addNewArg == AddNewArg::Converted) v = v.ChangeType(StoreType(*facts.Find(name)));
-        args.push_back(std::move(v));
+    try {
+      for (int i = 1; i <= rows; ++i) {
+        std::vector<Variant> args;
+        for (std::string_view name : facts.addNewArgs) {
+          Variant v;
+          GetRowField(i, std::string(name), v, block);
+          if (traits_.addNewArg == AddNewArg::Converted) v = v.ChangeType(StoreType(*facts.Find(name)));
+          args.push_back(std::move(v));
+        }
+        Object().AddNew(args);
+        if (!facts.numberedKey.empty()) {
+          kovacls::RowObject* current = Object().GetCurrentRow();
+          if (!current) throw values::ComError(values::kFail, Where("AddRows"), "AddNew made no current row");
+          SetRowField(i, std::string(facts.numberedKey), current->Get(facts.numberedKey), block);
+        }
+        PutRowData(block, i);
+        Object().Update();
+        ++added;
       }
-      Object().AddNew(args);
-      if (!facts.numberedKey.empty()) {
-        kovacls::RowObject* current = Object().GetCurrentRow();
-        if (!current) throw values::ComError(values::kFail, Where("AddRows"), "AddNew made no current row");
-        SetRowField(i, std::string(facts.numberedKey), current->Get(facts.numberedKey), block);
-      }
-      PutRowData(block, i);
-      Object().Update();
-      ++added;
+    } catch (...) {
+      // Rows still waiting go to the database before this failure leaves
+      // the store: one of them that fails failed first and is the store's
+      // failure, and none is left for a later request to trip over.
+      Object().SendRows();
+      throw;
     }
     Object().SendRows();
     return added;

@@ -21,25 +21,15 @@ namespace {
 // writes its DATE so as well), which sorts as the dates do.
 // REQUIRES: a whole day inside the representable range.
 std::string IsoDate(double date) {
-  // The civil date of a day count (days from 1970-01-01; OLE day 0 is
-  // 1899-12-30, 25569 days before it), proleptic Gregorian.
-  const long long z = static_cast<long long>(date) - 25569 + 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+  const values::CivilDate civil = values::CivilFromDays(static_cast<long long>(date));
   std::string iso = "0000-00-00";
   auto put = [&](std::size_t at, int value, int digits) {
     for (int i = digits - 1; i >= 0; --i, value /= 10)
       iso[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
   };
-  put(0, year, 4);
-  put(5, month, 2);
-  put(8, day, 2);
+  put(0, civil.year, 4);
+  put(5, civil.month, 2);
+  put(8, civil.day, 2);
   return iso;
 }
 
@@ -64,8 +54,45 @@ std::optional<double> StoredDate(const std::string& text) {
   return values::OleDateFrom(p->year, p->month, p->day);
 }
 
+// A stored number that its column cannot take as it is (written by other
+// means: SQLite keeps any value in any column), converted as the platform
+// converts a value to the column's type: a real is rounded to an integer, a
+// number that does not fit is an overflow, a text that is no number a type
+// mismatch.  The failure keeps the conversion's own value and names the
+// column and what it holds.
+Variant Converted(const Column& c, const Slot& s, std::string_view where, const schema::TableFacts& t) {
+  Variant stored;
+  std::string shown;
+  switch (s.Form()) {
+    case SlotType::Int: stored = Variant::I4(s.i), shown = std::to_string(s.i); break;
+    case SlotType::Int64: stored = Variant::R8(static_cast<double>(s.ll)), shown = std::to_string(s.ll); break;
+    case SlotType::Double: stored = Variant::R8(s.d), shown = values::NumberText(s.d, 15); break;
+    case SlotType::Text: stored = Variant::Text(s.s), shown = "\"" + s.s + "\""; break;
+  }
+  values::VarType to = values::VarType::I4;
+  switch (c.kind) {
+    case Kind::I16: to = values::VarType::I2; break;
+    case Kind::R32: to = values::VarType::R4; break;
+    case Kind::R64: to = values::VarType::R8; break;
+    default: break;
+  }
+  try {
+    return stored.ChangeType(to);
+  } catch (const values::ComError& e) {
+    throw values::ComError(e.Error(), std::string(where),
+                           TableText(t) + ": " + std::string(c.name) + " holds " + shown + ", which " +
+                               (e.Error() == values::kOverflow ? "its column cannot hold" : "is not a number"));
+  }
+}
+
 [[noreturn]] void RaiseNoDate(std::string_view where, const schema::TableFacts& t, const Column& c) {
   Raise(Error::InvalidArgument, where, TableText(t) + ": the value of " + std::string(c.name) + " is not a date");
+}
+
+// No value of this system is NaN, and an engine would not keep one as it is
+// (SQLite stores NULL in its place).
+[[noreturn]] void RaiseNaN(std::string_view where, const schema::TableFacts& t, const Column& c) {
+  Raise(Error::InvalidArgument, where, TableText(t) + ": the value for " + std::string(c.name) + " is not a number (NaN)");
 }
 
 }  // namespace
@@ -98,10 +125,12 @@ void Store(const Column& c, const Variant& v, Slot& out, std::string_view where,
     }
     case Kind::R32: {
       const float x = v.ToR4();
+      if (std::isnan(x)) RaiseNaN(where, t, c);
       return x == kNullR32 ? out.SetNull() : out.Set(static_cast<double>(x));
     }
     case Kind::R64: {
       const double x = v.ToR8();
+      if (std::isnan(x)) RaiseNaN(where, t, c);
       return x == kNullR64 ? out.SetNull() : out.Set(x);
     }
     case Kind::Text: {
@@ -137,15 +166,16 @@ Variant Load(const Column& c, const Slot& s, std::string& scratch, std::string_v
     return Variant::Date(*d);
   }
   if (s.IsNull()) return Variant::Null();
+  if (s.foreign) return Converted(c, s, where, t);
   switch (c.kind) {
     case Kind::I32: return Variant::I4(s.i);
     case Kind::I16:
-      // A number that a 16-bit column cannot hold (written by other means)
-      // comes as it is; converting it fails where it is used.
       if (s.i < std::numeric_limits<std::int16_t>::min() || s.i > std::numeric_limits<std::int16_t>::max())
-        return Variant::I4(s.i);
+        return Converted(c, s, where, t);
       return Variant::I2(static_cast<std::int16_t>(s.i));
-    case Kind::R32: return Variant::R4(static_cast<float>(s.d));
+    case Kind::R32:
+      if (std::isfinite(s.d) && std::fabs(s.d) > std::numeric_limits<float>::max()) return Converted(c, s, where, t);
+      return Variant::R4(static_cast<float>(s.d));
     case Kind::R64: return Variant::R8(s.d);
     case Kind::Text: {
       const TextShape shape = ShapeOf(s.s);

@@ -32,13 +32,17 @@ std::string TableText(const schema::TableFacts& table);
 
 // A value put into a column, in the column's database form.  Throws the
 // conversion's own error for a value of the wrong type, InvalidArgument for
-// a text longer than the column or a date outside the calendar.  `where` and
-// `table` name the failure.
+// a text longer than the column, a date outside the calendar or a NaN (no
+// value of this system is one).  `where` and `table` name the failure.
 void Store(const schema::Column& c, const values::Variant& v, Slot& out, std::string_view where,
            const schema::TableFacts& table);
 // A column as Get gives it: VT_NULL, a number, a Latin-1 text padded to the
 // column's width, or a date's day count (0.0 for NULL).  A stored text that
-// is no date is a Database error.  `scratch` is a buffer to reuse.
+// is no date is a Database error.  A number that the engine holds in another
+// form than its column's (Slot.h), or out of the column's range, is
+// converted as the platform converts a value to the column's type, with that
+// conversion's own error (overflow, type mismatch) when it fails.  `scratch`
+// is a buffer to reuse.
 values::Variant Load(const schema::Column& c, const Slot& s, std::string& scratch, std::string_view where,
                      const schema::TableFacts& table);
 // The value a key matches by, in the form it is compared in (texts

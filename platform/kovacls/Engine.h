@@ -64,8 +64,12 @@ class Engine {
   virtual bool FailureAbortsTransaction() const = 0;
   // Whether the engine has ended or spoilt the open transaction by itself
   // (PostgreSQL after a failed statement, SQLite after some failures that
-  // roll back), so that a COMMIT would not store what it held.
+  // roll back: a full disk, an I/O error, a trigger's RAISE(ROLLBACK)), so
+  // that a COMMIT would not store what it held.
   virtual bool TransactionLost(soci::session& sql) = 0;
+  // The same as far as the client knows without asking the server, cheap
+  // enough for every call: false while a selection is still being received.
+  virtual bool TransactionEnded(soci::session& sql) { return TransactionLost(sql); }
   // A statement with one 64-bit parameter that holds, until the transaction
   // ends, a lock that every writer taking numbers must hold; empty when the
   // transaction itself already excludes other writers.

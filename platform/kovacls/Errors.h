@@ -31,6 +31,7 @@ enum class Error : values::HResult {
   ConnectFailed = static_cast<values::HResult>(0x8004020Fu),
   NoSuchNotice = static_cast<values::HResult>(0x80040210u),      // an export of a notice the source lacks
   NoSuchRow = static_cast<values::HResult>(0x80040211u),         // a clone of a group, beam or notice not there
+  TransactionLost = static_cast<values::HResult>(0x80040212u),   // the engine ended the transaction by itself
 };
 
 // Throws the error with its source ("KOVACLS.TableObject") and description.

@@ -12,8 +12,9 @@
 #include <soci/postgresql/soci-postgresql.h>
 
 #include <cctype>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -43,21 +44,52 @@ std::string Numbered(const std::string& text) {
   return out;
 }
 
+// Numbers cross to and from the server as texts in the C locale's form,
+// whatever the locale of the process that holds the component:
+// std::to_chars and std::from_chars read and write no locale.
+
 // A parameter as libpq's text form; nullptr for NULL.
 const char* AsText(const Slot& s, std::string& buffer) {
   if (s.IsNull()) return nullptr;
   char digits[40];
-  switch (s.type) {
-    case SlotType::Int: buffer = std::to_string(s.i); break;
-    case SlotType::Int64: buffer = std::to_string(s.ll); break;
-    case SlotType::Double:
-      // Enough digits to come back as the same double.
-      std::snprintf(digits, sizeof digits, "%.17g", s.d);
-      buffer = digits;
-      break;
+  std::to_chars_result r{digits, std::errc()};
+  switch (s.Form()) {
+    case SlotType::Int: r = std::to_chars(digits, digits + sizeof digits, s.i); break;
+    case SlotType::Int64: r = std::to_chars(digits, digits + sizeof digits, s.ll); break;
+    // The shortest text that reads back as the same double; -0.0 as "-0".
+    case SlotType::Double: r = std::to_chars(digits, digits + sizeof digits, s.d); break;
     case SlotType::Text: return s.s.c_str();
   }
+  buffer.assign(digits, r.ptr);
   return buffer.c_str();
+}
+
+// A number of the server's text into its slot; false when it is none.
+bool ReadNumber(const char* v, int length, Slot& slot) {
+  const char* end = v + length;
+  std::from_chars_result r{v, std::errc::invalid_argument};
+  switch (slot.type) {
+    case SlotType::Int: r = std::from_chars(v, end, slot.i); break;
+    case SlotType::Int64: r = std::from_chars(v, end, slot.ll); break;
+    case SlotType::Double:
+      r = std::from_chars(v, end, slot.d);
+      // The server writes infinities and NaN (stored by other means) as
+      // words of its own.
+      if (r.ec != std::errc() || r.ptr != end) {
+        const std::string_view word(v, static_cast<std::size_t>(length));
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        if (word == "Infinity" || word == "-Infinity")
+          slot.d = word[0] == '-' ? -inf : inf;
+        else if (word == "NaN")
+          slot.d = std::numeric_limits<double>::quiet_NaN();
+        else
+          return false;
+        return true;
+      }
+      break;
+    case SlotType::Text: return false;
+  }
+  return r.ec == std::errc() && r.ptr == end;
 }
 
 class PgPrepared;
@@ -170,13 +202,18 @@ class PgPrepared : public Prepared {
           continue;
         }
         const char* v = PQgetvalue(r, 0, c);
-        switch (slot.type) {
-          case SlotType::Int: slot.i = static_cast<int>(std::strtol(v, nullptr, 10)); break;
-          case SlotType::Int64: slot.ll = std::strtoll(v, nullptr, 10); break;
-          case SlotType::Double: slot.d = std::strtod(v, nullptr); break;
-          case SlotType::Text: slot.s.assign(v, static_cast<std::size_t>(PQgetlength(r, 0, c))); break;
-        }
+        const int length = PQgetlength(r, 0, c);
         slot.null = false;
+        slot.foreign = false;
+        if (slot.type == SlotType::Text) {
+          slot.s.assign(v, static_cast<std::size_t>(length));
+        } else if (!ReadNumber(v, length, slot)) {
+          const std::string message = "the server sent \"" + std::string(v, static_cast<std::size_t>(length)) +
+                                      "\" where a number belongs";
+          PQclear(r);
+          Drain();
+          throw std::runtime_error(message);
+        }
       }
       PQclear(r);
       return true;
@@ -237,8 +274,11 @@ class PostgresEngine : public Engine {
   bool TransactionLost(soci::session& sql) override {
     wire_.Quiet();
     // A COMMIT of a spoilt transaction answers "ROLLBACK" without an error.
-    PGconn* conn = static_cast<soci::postgresql_session_backend*>(sql.get_backend())->conn_;
-    return PQtransactionStatus(conn) != PQTRANS_INTRANS;
+    return TransactionEnded(sql);
+  }
+  bool TransactionEnded(soci::session& sql) override {
+    const PGTransactionStatusType status = PQtransactionStatus(Conn(sql));
+    return status != PQTRANS_INTRANS && status != PQTRANS_ACTIVE;
   }
   std::unique_ptr<Prepared> Prepare(soci::session& sql, const std::string& text, std::span<const SlotType> params,
                                     std::span<const SlotType> results) override {

@@ -37,12 +37,30 @@ Session::~Session() {
 }
 
 void Session::Check(std::string_view source) {
+  CheckOpen(source);
+  // What follows a transaction that the engine ended by itself would run
+  // outside it, each statement committed on its own.
+  if (!Lost()) return;
+  if (txn_ == Txn::Caller)
+    Raise(Error::TransactionLost, source,
+          "The database ended the transaction by itself after a failure and stored nothing of it; "
+          "nothing more is done on this connection until the transaction is rolled back");
+  Raise(Error::TransactionLost, source,
+        "The database ended the request's transaction by itself after a failure and stored nothing of it");
+}
+
+void Session::CheckOpen(std::string_view source) {
   if (!sql_) Raise(Error::NotOpen, source, "The database is not open");
   if (failedCommit_) {
     values::ComError e = std::move(*failedCommit_);
     failedCommit_.reset();
     throw e;
   }
+}
+
+bool Session::Lost() {
+  if (!lost_ && Writing() && engine_->TransactionEnded(*sql_)) lost_ = true;
+  return lost_;
 }
 
 void Session::CheckWritable(std::string_view source, std::string_view table) {
@@ -153,7 +171,16 @@ void Session::EndReads() {
 
 void Session::EndRequest() {
   sharesReads_ = false;
-  if (sql_) EndReads();
+  if (!sql_) return;
+  EndReads();
+  // Rows still waiting in the caller's transaction belong to this request:
+  // its caller hears of their failure, not whoever asks next.  In a
+  // transaction that the engine ended they cannot be stored, and every later
+  // call says so.
+  if (Lost())
+    deferred_.clear();
+  else
+    SendDeferred();
 }
 
 void Session::Begin(bool readOnly) {
@@ -182,10 +209,16 @@ void Session::BeginExplicit(std::string_view source) {
 }
 
 void Session::Finish(std::string_view sql, std::string_view source) {
-  if (sql == "COMMIT")
+  // Rows sent after the engine ended the transaction would be stored each on
+  // its own; a rollback of such a transaction has nothing left to undo, and
+  // the engine may have no transaction to end.
+  const bool lost = Lost();
+  if (sql == "COMMIT" && !lost)
     SendDeferred();
   else
     deferred_.clear();
+  const bool ended = lost && sql == "ROLLBACK";
+  lost_ = false;
   txn_ = Txn::None;
   highest_.clear();
   locked_.clear();
@@ -195,6 +228,7 @@ void Session::Finish(std::string_view sql, std::string_view source) {
       throw std::runtime_error("the database had already abandoned the transaction after an earlier failure");
     Exec(sql);
   } catch (const std::exception& e) {
+    if (ended) return;
     try {
       Exec("ROLLBACK");
     } catch (...) {
@@ -206,13 +240,16 @@ void Session::Finish(std::string_view sql, std::string_view source) {
 }
 
 void Session::CommitExplicit(std::string_view source) {
+  // A transaction that the engine ended is reported, and stays the
+  // caller's to roll back.
   Check(source);
   if (txn_ != Txn::Caller) Raise(Error::TransactionState, source, "No transaction is open on this database");
   Finish("COMMIT", source);
 }
 
 void Session::RollbackExplicit(std::string_view source) {
-  Check(source);
+  // Also, and above all, a transaction that the engine ended by itself.
+  CheckOpen(source);
   if (txn_ != Txn::Caller) Raise(Error::TransactionState, source, "No transaction is open on this database");
   Finish("ROLLBACK", source);
 }
@@ -245,7 +282,7 @@ void Session::EndShare(std::uint64_t id) {
   // A row that fails here is the request's failure; the rows before it are
   // committed all the same.
   try {
-    SendDeferred();
+    if (!Lost()) SendDeferred();
   } catch (const values::ComError& e) {
     failedCommit_ = e;
   }
@@ -289,7 +326,7 @@ TableShape& Session::Shape(const schema::TableFacts& facts) {
 void Session::Close() {
   if (!sql_) return;
   std::optional<values::ComError> failure;
-  if (txn_ == Txn::Request) {
+  if (txn_ == Txn::Request && !Lost()) {
     try {
       SendDeferred();
     } catch (const values::ComError& e) {

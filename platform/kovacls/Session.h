@@ -15,6 +15,13 @@
 // that the engine has abandoned by itself (PostgreSQL does so after any
 // failed statement) is rolled back and reported, never committed as if it
 // were whole; each write therefore runs inside a savepoint there (Atomic).
+// Once the engine has ended a writing transaction by itself (SQLite rolls it
+// back after a full disk, an I/O error or a trigger's RAISE(ROLLBACK)),
+// every later call on the connection is refused, so that nothing runs
+// outside the transaction that its caller thinks open: a request
+// transaction's request fails and its commit is reported; the caller's
+// transaction is refused every call, its commit included, until the caller
+// rolls it back, which succeeds and clears the state.
 //
 // Reads.  Outside a transaction every statement is a transaction of its own,
 // and on SQLite each one locks the file, looks for a hot journal and reads
@@ -81,9 +88,13 @@ class Session : public std::enable_shared_from_this<Session> {
   bool ReadOnly() const { return readOnly_; }
   bool IsOpen() const { return sql_ != nullptr; }
 
-  // Throws when the connection is closed, or raises (once) the failed commit
-  // of an earlier request.
+  // Throws when the connection is closed, raises (once) the failed commit
+  // of an earlier request, and refuses every call while the engine has ended
+  // the open writing transaction by itself (see Transactions above).
   void Check(std::string_view source);
+  // Check without that refusal: for the end of a request, whose own failure
+  // may be what ended the transaction.
+  void CheckOpen(std::string_view source);
   // Refuses a write on a read-only connection.
   void CheckWritable(std::string_view source, std::string_view table);
 
@@ -95,7 +106,8 @@ class Session : public std::enable_shared_from_this<Session> {
   void Exec(std::string_view text);
 
   // A request starts: its reads may share one read transaction (see Reads
-  // above); EndRequest ends that transaction and lets go of the file.
+  // above); EndRequest ends that transaction and lets go of the file, and
+  // sends the rows the request left waiting (raising the failure of one).
   void StartRequest() {
     sharesReads_ = engine_->SharesReads();
     doneInRequest_ = 0;
@@ -137,6 +149,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // transaction) the failure is raised by the next call, as a failed commit
   // is.
   void Defer(DeferredRow row) { deferred_.push_back(std::move(row)); }
+  bool Waiting() const { return !deferred_.empty(); }
   void SendDeferred();
   // The table object is going: its deferred rows are still sent, but their
   // row ids go nowhere.
@@ -178,6 +191,9 @@ class Session : public std::enable_shared_from_this<Session> {
   // keep their rows (Prepared::Detach).
   void EndReads();
   void Finish(std::string_view sql, std::string_view source);
+  // Whether the engine has ended the open writing transaction by itself
+  // (kept until the transaction is finished).
+  bool Lost();
   // Starts a transaction; selections still being read let go of the file
   // first (Prepared::Detach), so that the writer waits its turn.
   void Begin(bool readOnly);
@@ -192,6 +208,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::uint64_t txnId_ = 0;
   std::weak_ptr<WriteShare> share_;
   std::optional<values::ComError> failedCommit_;
+  bool lost_ = false;  // the engine ended the open writing transaction by itself
   // The highest numbers known, by table and then by scope key.
   std::unordered_map<const schema::TableFacts*, std::unordered_map<std::string, long long>> highest_;
   std::uint64_t numbersGeneration_ = 1;  // changes whenever known numbers are forgotten

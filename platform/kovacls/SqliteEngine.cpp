@@ -1,5 +1,6 @@
 // The SQLite engine: a notice database is one file.
 #include <filesystem>
+#include <limits>
 #include <unordered_map>
 
 // SOCI includes sqlite3.h inside its namespace sqlite_api; the API is reached
@@ -81,7 +82,8 @@ class SqlitePrepared : public Prepared {
     if (s.IsNull()) {
       rc = sqlite_api::sqlite3_bind_null(stmt_, at);
     } else {
-      switch (s.type) {
+      // A value read in its stored form goes on in that form.
+      switch (s.Form()) {
         case SlotType::Int: rc = sqlite_api::sqlite3_bind_int(stmt_, at, s.i); break;
         case SlotType::Int64: rc = sqlite_api::sqlite3_bind_int64(stmt_, at, s.ll); break;
         case SlotType::Double: rc = sqlite_api::sqlite3_bind_double(stmt_, at, s.d); break;
@@ -118,17 +120,51 @@ class SqlitePrepared : public Prepared {
         r.null = false;
         continue;
       }
-      // A number reads as 0 when it is NULL, so only a 0 asks for the type.
-      bool zero = false;
-      switch (r.type) {
-        case SlotType::Int: zero = (r.i = sqlite_api::sqlite3_column_int(stmt_, c)) == 0; break;
-        case SlotType::Int64: zero = (r.ll = sqlite_api::sqlite3_column_int64(stmt_, c)) == 0; break;
-        case SlotType::Double: zero = (r.d = sqlite_api::sqlite3_column_double(stmt_, c)) == 0.0; break;
-        case SlotType::Text: break;
+      if (r.type == SlotType::Int64) {
+        // Row ids, counts and highest numbers: integers by their making.
+        r.ll = sqlite_api::sqlite3_column_int64(stmt_, c);
+        r.null = r.ll == 0 && sqlite_api::sqlite3_column_type(stmt_, c) == SQLITE_NULL;
+        r.foreign = false;
+        continue;
       }
-      r.null = zero && sqlite_api::sqlite3_column_type(stmt_, c) == SQLITE_NULL;
+      // A column's number, taken in the form it is stored in.  Beside a
+      // foreign form the slot keeps SQLite's own conversion, for the
+      // component's inner uses; a reader of the column sees the stored value.
+      const int stored = sqlite_api::sqlite3_column_type(stmt_, c);
+      if (stored == SQLITE_NULL) {
+        r.SetNull();
+        continue;
+      }
+      if (r.type == SlotType::Double) {
+        r.Set(sqlite_api::sqlite3_column_double(stmt_, c));
+        if (stored != SQLITE_INTEGER && stored != SQLITE_FLOAT) ForeignText(r, c);
+        continue;
+      }
+      const long long v = sqlite_api::sqlite3_column_int64(stmt_, c);
+      r.Set(static_cast<int>(v));
+      if (stored == SQLITE_INTEGER) {
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+          r.ll = v;
+          r.SetForeign(SlotType::Int64);
+        }
+      } else if (stored == SQLITE_FLOAT) {
+        r.d = sqlite_api::sqlite3_column_double(stmt_, c);
+        r.SetForeign(SlotType::Double);
+      } else {
+        ForeignText(r, c);
+      }
     }
     return true;
+  }
+
+  // A text or blob where a number belongs, kept as its text.
+  void ForeignText(Slot& r, int c) {
+    const auto* text = reinterpret_cast<const char*>(sqlite_api::sqlite3_column_text(stmt_, c));
+    if (text)
+      r.s.assign(text, static_cast<std::size_t>(sqlite_api::sqlite3_column_bytes(stmt_, c)));
+    else
+      r.s.clear();  // an empty blob
+    r.SetForeign(SlotType::Text);
   }
 
   sqlite3* db_;

@@ -314,6 +314,8 @@ void TableObject::Update() {
 void TableObject::DeferRows() { deferRows_ = true; }
 
 void TableObject::SendRows() {
+  // Nothing waiting, nothing to refuse: a store's own failure stays its own.
+  if (!session_->Waiting()) return;
   session_->Check("KOVACLS.TableObject::SendRows");
   session_->SendDeferred();
 }

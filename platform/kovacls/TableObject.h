@@ -23,9 +23,12 @@
 // Values.  Columns are named by the library's names.  Get gives VT_NULL for
 // NULL, I4, I2, R4 or R8 for numbers, a text padded with spaces to the
 // column's width (Latin-1), and for a date column its day count (a Date
-// value) where 0.0 stands for NULL.  Put takes any value convertible to the
+// value) where 0.0 stands for NULL; a stored number that its column cannot
+// take as it is (SQLite keeps any value in any column) is converted as the
+// platform converts a value to the column's type, or refused with that
+// conversion's error, never cut.  Put takes any value convertible to the
 // column's type (a failed conversion is the conversion's own error); a text
-// longer than its column is refused.
+// longer than its column and a NaN are refused.
 //
 // Writes.  AddNew makes a new current row holding the add-new arguments and
 // the number the table gives it (seq_no: 1 + the highest in its scope;

@@ -46,7 +46,7 @@ void Transaction::EndRequest() {
   if (!database_ || !database_->IsOpen()) return;
   std::shared_ptr<detail::Session> session = database_->Session(kSource);
   session->EndRequest();
-  session->Check(kSource);
+  session->CheckOpen(kSource);
 }
 
 }  // namespace kovacls

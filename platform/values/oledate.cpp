@@ -35,6 +35,20 @@ std::optional<double> OleDateFrom(int year, int month, int day, int hour, int mi
   return days < 0 ? days - fraction : days + fraction;
 }
 
+CivilDate CivilFromDays(long long day) {
+  // The usual era arithmetic on days since 1 March of year 0; DayNumber puts
+  // 1 January of year 0 at 0 and 1 March of year 0 at 60.
+  const long long z = day + kEpoch - 60;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  const long long m = mp < 10 ? mp + 3 : mp - 9;
+  return {static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0)), static_cast<int>(m),
+          static_cast<int>(doy - (153 * mp + 2) / 5 + 1)};
+}
+
 std::optional<DateParts> OleDateParts(double date) {
   if (!(date >= kMinOleDate && date <= kMaxOleDate)) return std::nullopt;
   // Whole days and seconds of the day, the time taken to the nearest second.
@@ -47,22 +61,10 @@ std::optional<DateParts> OleDateParts(double date) {
     day += date < 0 ? -1 : 1;
   }
   DateParts p;
-  // Civil date from the day count by the usual era arithmetic on days
-  // since 1 March of year 0.
-  // DayNumber puts 1 January of year 0 at 0 and 1 March of year 0 at 60.
-  const long long z = day + kEpoch - 60;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long long y = yoe + era * 400;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const long long d = doy - (153 * mp + 2) / 5 + 1;
-  const long long m = mp < 10 ? mp + 3 : mp - 9;
-  if (m <= 2) ++y;
-  p.year = static_cast<int>(y);
-  p.month = static_cast<int>(m);
-  p.day = static_cast<int>(d);
+  const CivilDate civil = CivilFromDays(day);
+  p.year = civil.year;
+  p.month = civil.month;
+  p.day = civil.day;
   p.hour = static_cast<int>(secs / 3600);
   p.minute = static_cast<int>(secs / 60 % 60);
   p.second = static_cast<int>(secs % 60);

@@ -33,4 +33,12 @@ std::optional<double> OleDateFrom(int year, int month, int day, int hour = 0, in
 // (half a second away from zero); nothing outside the representable range.
 std::optional<DateParts> OleDateParts(double date);
 
+// The calendar date of a whole day count (day 0 is 30 December 1899), in the
+// proleptic Gregorian calendar.  REQUIRES: a day inside the representable
+// range.
+struct CivilDate {
+  int year, month, day;
+};
+CivilDate CivilFromDays(long long day);
+
 }  // namespace values

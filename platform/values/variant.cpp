@@ -1,10 +1,12 @@
 #include "values/variant.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <locale.h>
 
 #include "values/oledate.h"
 
@@ -74,6 +76,13 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Numbers are read and written in the C locale's form, whatever the locale
+// of the process: a decimal point, never a comma.
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+  return c;
+}
+
 // A text as a number: surrounding blanks allowed, nothing else.
 double ParseNumber(const std::string& s) {
   std::size_t b = 0, e = s.size();
@@ -86,7 +95,7 @@ double ParseNumber(const std::string& s) {
     if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E')) Mismatch();
   char* end = nullptr;
   errno = 0;
-  const double v = std::strtod(t.c_str(), &end);
+  const double v = strtod_l(t.c_str(), &end, CLocale());
   if (end != t.c_str() + t.size()) Mismatch();
   if (errno == ERANGE && std::isinf(v)) Overflow();
   return v;
@@ -130,10 +139,13 @@ Int RoundToInt(double d) {
 
 std::string NumberText(double v, int digits) {
   if (v == 0) return "0";
+  // printf's "%.*G" in the C locale: a mantissa such as 1.5E+20 is kept, as
+  // the platform writes it.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*G", digits, v);
-  std::string s = buf;
-  // %G keeps a mantissa such as 1.5E+20; the platform writes it the same way.
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+  std::string s(buf, r.ptr);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
 }
 

@@ -2,6 +2,10 @@
 // standard error, formatting limits, and switching from one kind to another.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "Log.h"
@@ -126,6 +130,58 @@ TEST_F(LogTest, RefusesUnknownTypesAndFilesThatCannotOpen) {
   } catch (const CLogException& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot open log file " + missing);
     EXPECT_EQ(e.GetDetail(), "No such file or directory");
+  }
+}
+
+// Whatever holds the log's name, a log file is made anew there: never
+// written through a symbolic link (dangling or not) or into a file that
+// another name shares, and readable by others at most.
+TEST_F(LogTest, TheLogFileIsMadeAnewNeverThroughALink) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& name, const std::string& other)> plant;
+    bool otherExists;  // afterwards, holding "KEEP"
+  };
+  const Case cases[] = {
+      {"a symbolic link to a file",
+       [](const std::string& name, const std::string& other) {
+         testsupport::WriteText(other, "KEEP");
+         std::filesystem::create_symlink(other, name);
+       },
+       true},
+      {"a dangling symbolic link",
+       [](const std::string& name, const std::string& other) { std::filesystem::create_symlink(other, name); },
+       false},
+      {"a hard link",
+       [](const std::string& name, const std::string& other) {
+         testsupport::WriteText(other, "KEEP");
+         std::filesystem::create_hard_link(other, name);
+       },
+       true},
+      {"a file of its own", [](const std::string& name, const std::string&) { testsupport::WriteText(name, "OLD"); },
+       false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = dir.File("log" + std::to_string(n)), other = dir.File("other" + std::to_string(n));
+    ++n;
+    c.plant(name, other);
+    const mode_t oldMask = ::umask(0);
+    g_Log.ChangeLog(CLog::kStream, name, 0, false);
+    ::umask(oldMask);
+    g_Log.Write("line", 1);
+    g_Log.Close();
+    EXPECT_FALSE(std::filesystem::is_symlink(name));
+    EXPECT_EQ(testsupport::ReadText(name), "line\n");
+    EXPECT_EQ(std::filesystem::exists(other), c.otherExists);
+    if (c.otherExists) {
+      EXPECT_EQ(testsupport::ReadText(other), "KEEP");
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(st.st_mode & 07777 & ~0644, 0u) << std::oct << (st.st_mode & 07777);
   }
 }
 

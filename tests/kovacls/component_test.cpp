@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "NoticeDb.h"
@@ -393,6 +395,120 @@ TEST_P(Component, AStoredValueThatIsNoDateIsAClearError) {
   EXPECT_EQ(t.GetCurrentRow()->Get("hist_text"), Text(Padded("x", 60)));  // the rest of the row reads
 }
 
+// ---- stored values ----
+
+// Values written by other means that their column cannot take as they are
+// (SQLite keeps any value in any column, in the storage class that the
+// column's affinity leaves it): converted as the platform converts a value
+// to the column's type, or refused with the conversion's own error; never
+// cut to another number.
+TEST_P(Component, AStoredValueItsColumnCannotTakeIsConvertedOrRefusedNeverChanged) {
+  if (GetParam() != schema::Engine::SQLite) GTEST_SKIP() << "PostgreSQL keeps each column in its own type";
+  struct Case {
+    const char* column;  // of c_pfd: bdwdth 32-bit, seq_no 16-bit, pfd single, freq_min double
+    const char* written;  // bound as a text: the column's affinity makes it a number where it can
+    const char* storedAs;
+    Variant read;  // or, when empty, the failure
+    values::HResult failure = values::kOk;
+  };
+  const Case cases[] = {
+      {"bdwdth", "4294967297", "integer", {}, values::kOverflow},
+      {"bdwdth", "2147483648", "integer", {}, values::kOverflow},
+      {"bdwdth", "-2147483649", "integer", {}, values::kOverflow},
+      {"bdwdth", "12abc", "text", {}, values::kTypeMismatch},
+      {"bdwdth", "2.7", "real", I4(3)},    // rounded, not cut
+      {"bdwdth", "-2.5", "real", I4(-2)},  // half to even
+      {"bdwdth", "3000000000.5", "real", {}, values::kOverflow},
+      {"bdwdth", "-2147483648", "integer", I4(-2147483647 - 1)},
+      {"seq_no", "70000", "integer", {}, values::kOverflow},
+      {"seq_no", "x", "text", {}, values::kTypeMismatch},
+      {"seq_no", "3.5", "real", I2(4)},
+      {"pfd", "1e39", "real", {}, values::kOverflow},
+      {"pfd", "abc", "text", {}, values::kTypeMismatch},
+      {"pfd", "2.5", "real", Variant::R4(2.5f)},
+      {"freq_min", "abc", "text", {}, values::kTypeMismatch},
+      {"freq_min", "1e39", "real", Variant::R8(1e39)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " holding " + c.written);
+    const std::string column = schema::Quote(c.column);
+    notices_->Raw() << "DELETE FROM \"c_pfd\"";
+    if (std::string_view(c.column) == "seq_no")
+      notices_->Raw() << "INSERT INTO \"c_pfd\" (\"ntc_id\", \"seq_no\") VALUES (1, :v)", soci::use(std::string(c.written));
+    else
+      notices_->Raw() << "INSERT INTO \"c_pfd\" (\"ntc_id\", \"seq_no\", " + column + ") VALUES (1, 1, :v)",
+          soci::use(std::string(c.written));
+    std::string storedAs;
+    notices_->Raw() << "SELECT typeof(" + column + ") FROM \"c_pfd\"", soci::into(storedAs);
+    ASSERT_EQ(storedAs, c.storedAs);
+    TableObject t(schema::kCPfd);
+    t.Open({I4(1), Null()});
+    ASSERT_FALSE(t.IsEOF());
+    if (c.failure == values::kOk) {
+      EXPECT_EQ(t.GetCurrentRow()->Get(c.column), c.read);
+      continue;
+    }
+    try {
+      t.GetCurrentRow()->Get(c.column);
+      ADD_FAILURE() << "read without a failure";
+    } catch (const values::ComError& e) {
+      EXPECT_EQ(e.Error(), c.failure) << e.Description();
+      EXPECT_NE(e.Description().find(std::string("c_pfd: ") + c.column + " holds "), std::string::npos)
+          << e.Description();
+    }
+    EXPECT_EQ(t.GetCurrentRow()->Get("ntc_id"), I4(1));  // the rest of the row reads
+  }
+}
+
+// No value of this system is NaN (SQLite would store NULL for one): refused
+// on both engines.  -0.0 keeps its sign where the engine keeps it
+// (PostgreSQL); SQLite's REAL columns store it as the integer 0.  Infinities
+// come back as they went (PostgreSQL writes them as words).
+TEST_P(Component, RefusesNaNAndKeepsMinusZeroWhereTheEngineDoes) {
+  const bool keepsSign = GetParam() == schema::Engine::PostgreSQL;
+  const auto refused = static_cast<values::HResult>(Error::InvalidArgument);
+  struct Case {
+    const char* column;
+    Variant put;
+    values::HResult failure;
+    bool negative;  // the sign read back
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {"freq_min", Variant::R8(nan), refused, false},
+      {"pfd", Variant::R4(std::numeric_limits<float>::quiet_NaN()), refused, false},
+      {"pfd", Variant::R8(nan), refused, false},                // converted to single: still NaN
+      {"freq_max", Text("nan"), values::kTypeMismatch, false},  // a text never reads as NaN
+      {"freq_min", Variant::R8(-0.0), values::kOk, keepsSign},
+      {"pfd", Variant::R4(-0.0f), values::kOk, keepsSign},
+      {"freq_max", Variant::R8(-1.5), values::kOk, true},
+      {"freq_min", Variant::R8(std::numeric_limits<double>::infinity()), values::kOk, false},
+      {"pfd", Variant::R4(-std::numeric_limits<float>::infinity()), values::kOk, true},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE("case " + std::to_string(i + 1) + ": " + c.column);
+    TableObject t(schema::kCPfd);
+    t.AddNew({I4(1)});
+    try {
+      t.GetCurrentRow()->Put(c.column, c.put);
+      EXPECT_EQ(c.failure, values::kOk) << "put without a failure";
+    } catch (const values::ComError& e) {
+      EXPECT_EQ(e.Error(), c.failure) << e.Description();
+      continue;
+    }
+    t.Update();
+    TableObject back(schema::kCPfd);
+    back.Open({I4(1), t.GetCurrentRow()->Get("seq_no")});
+    ASSERT_FALSE(back.IsEOF());
+    const Variant v = back.GetCurrentRow()->Get(c.column);
+    ASSERT_FALSE(v.IsNull());
+    EXPECT_EQ(v.ToR8(), c.put.ToR8());
+    EXPECT_EQ(std::signbit(v.ToR8()), c.negative);
+  }
+  EXPECT_EQ(RawCount("c_pfd"), 5);
+}
+
 // ---- renumbering ----
 
 TEST_P(Component, RenumbersAScopeAndTheRowsThatReferToIt) {
@@ -535,7 +651,10 @@ TEST_P(Component, ATransactionThatTheDatabaseAbandonedIsNeverReportedCommitted) 
     TableObject t(schema::kNotice);
     ExpectError(Error::Database, [&] { t.Open({Null()}); });  // spoils the transaction on PostgreSQL
   }
-  ExpectError(Error::Database, [&] { transaction_->CommitTrans(); });
+  // Reported as lost, and the caller's to roll back.
+  ExpectError(Error::TransactionLost, [&] { transaction_->CommitTrans(); });
+  ExpectError(Error::TransactionLost, [&] { AddHistory(1, "after"); });
+  transaction_->Rollback();
   EXPECT_EQ(RawCount("history"), 0);
 }
 

@@ -2,6 +2,7 @@
 // own, filled and read through kova.h alone.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -86,6 +87,29 @@ class Client {
       default: s = "?"; break;
     }
     return s;
+  }
+
+  // One floating-point column of block row `row` in the shortest text that
+  // reads back as the same number, whatever the process's locale ("NULL",
+  // "?" for another kind, "#<code>" on failure).
+  std::string Number(const std::string& table, int row, const std::string& column) {
+    kvVariant var{};
+    const int32_t rc = kvGetRowField(table.c_str(), row, column.c_str(), &var, Block());
+    if (rc != 0) return "#" + std::to_string(rc);
+    char buf[64];
+    switch (var.vt) {
+      case KV_VT_R4: return std::string(buf, std::to_chars(buf, buf + sizeof buf, var.v.fltVal).ptr);
+      case KV_VT_R8: return std::string(buf, std::to_chars(buf, buf + sizeof buf, var.v.dblVal).ptr);
+      case KV_VT_NULL: return "NULL";
+      default: return "?";
+    }
+  }
+  // The text line of block row `row` (kvGetRowString), up to its zero byte.
+  std::string Line(const std::string& table, int row) {
+    std::vector<char> line(4096);
+    int32_t size = 0;
+    const int32_t rc = kvGetRowString(table.c_str(), row, line.data(), static_cast<int32_t>(line.size()), &size, Block());
+    return rc != 0 ? "#" + std::to_string(rc) : std::string(line.data());
   }
 
   // Fills the whole block with spaces: a request starts from a blank block.

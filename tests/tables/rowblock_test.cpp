@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RowBlock.h"
+#include "values/oledate.h"
 
 using kova::RowLayout;
 using values::Variant;
@@ -91,6 +92,24 @@ TEST_F(RowBlockTest, StoreDatesOfZeroAreNull) {
   EXPECT_TRUE(layout.Get(row.data(), Col("day")).IsNull());
   layout.SetFromStore(row.data(), Col("day"), Variant::Date(36525.0));
   EXPECT_EQ(layout.Get(row.data(), Col("day")), Variant::Text("19991231"));
+}
+
+TEST(YmdText, WritesEveryRepresentableYearInFourDigits) {
+  struct Case {
+    double date;
+    const char* text;
+  };
+  const Case cases[] = {
+      {*values::OleDateFrom(100, 1, 1), "01000101"},
+      {*values::OleDateFrom(999, 12, 31), "09991231"},
+      {*values::OleDateFrom(1000, 1, 1), "10000101"},
+      {*values::OleDateFrom(9999, 12, 31), "99991231"},
+      {0.9999999, "18991231"},  // taken to the nearest second: the next day
+      {-1.0, "18991229"},
+      {values::kMinOleDate - 1, ""},
+      {values::kMaxOleDate + 1, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kova::YmdText(c.date), c.text) << c.date;
 }
 
 TEST_F(RowBlockTest, LineRightAlignsEachFieldAndEndsWithNul) {

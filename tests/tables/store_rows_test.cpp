@@ -4,7 +4,9 @@
 // a store's rows together and, when one fails, again one by one.)
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TableFixture.h"
@@ -63,6 +65,49 @@ TEST_P(StoreRows, TheCallersTransactionGoesOnAfterARowFailed) {
   c_.Blank();
   ASSERT_EQ(Transaction(kvCommitTrans), 0) << c_.Error();
   EXPECT_EQ(Stored(), (std::vector<std::string>{"1 ONE", "2 TWO", "3 THREE", "4 SIX", "5 SEVEN"}));
+}
+
+// Rows A, B (refused by the database) and C (refused before it reaches the
+// database: its notice id is NULL) in one store inside the caller's
+// transaction: the store reports B's failure, the first, and leaves nothing
+// waiting for whatever request comes next.  (PostgreSQL sends the rows
+// together: A and B are still waiting when C fails.)
+TEST_P(StoreRows, ARowRefusedBeforeTheDatabaseLeavesNothingOfTheStoreToTheNextRequest) {
+  struct FollowUp {
+    const char* what;
+    std::function<int32_t()> call;
+    int rows;  // that a retrieval gives; -1 for none
+  };
+  const FollowUp followUps[] = {
+      {"a retrieval", [&] { return Retrieve("history", {{"ntc_id", Value::I(5)}}); }, 1},
+      {"a deletion in another table", [&] {
+         c_.Blank();
+         kvSetNoticeID(5, c_.Block());
+         kvSetTableName("provn", c_.Block());
+         return Transaction(kvDelRows);
+       },
+       -1},
+      {"the commit", [&] { return Transaction(kvCommitTrans); }, -1},
+  };
+  for (const FollowUp& f : followUps) {
+    SCOPED_TRACE(f.what);
+    db_->Raw() << "DELETE FROM history";
+    c_.Blank();
+    ASSERT_EQ(Transaction(kvBeginTrans), 0) << c_.Error();
+    std::vector<Row> rows = Rows({"one", "bad", "three"});
+    rows[2][0].second = Value::N();
+    EXPECT_EQ(Store("history", rows), kDatabaseError);
+    EXPECT_NE(c_.Error().find("storing the row failed"), std::string::npos) << c_.Error();
+    EXPECT_EQ(f.call(), 0) << c_.Error();
+    if (f.rows >= 0) {
+      EXPECT_EQ(c_.RawRows(), f.rows);
+    }
+    if (std::string_view(f.what) != "the commit") {
+      c_.Blank();
+      EXPECT_EQ(Transaction(kvCommitTrans), 0) << c_.Error();
+    }
+    EXPECT_EQ(Stored(), std::vector<std::string>{"1 ONE"});
+  }
 }
 
 // Many rows, beyond what PostgreSQL is sent in one go, and a failure in the

@@ -2,6 +2,9 @@
 // data-access component rely on.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string_view>
+
 #include "values/oledate.h"
 #include "values/variant.h"
 
@@ -51,6 +54,39 @@ TEST(OleDate, PartsRoundToTheNearestSecondAndKnowTheWeekDay) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->day, 29);
   EXPECT_EQ(back->hour, 6);
+}
+
+// Numbers as texts both ways in the platform's form, the C locale's, with
+// a decimal point whatever the process's locale (a host program in a
+// decimal-comma locale: tests/tables/decimal_comma_test).
+TEST(Variant, NumbersBecomeTextsAndTextsNumbersInTheCLocalesForm) {
+  struct Case {
+    Variant number;
+    const char* text;
+    bool readsBack;  // the text gives the same number again
+  };
+  const Case cases[] = {
+      {Variant::R8(10.5), "10.5", true},
+      {Variant::R8(-0.125), "-0.125", true},
+      {Variant::R8(1.5e20), "1.5E+20", true},
+      {Variant::R8(1e-05), "1E-05", true},
+      {Variant::R8(0.1), "0.1", true},
+      {Variant::R4(7.25f), "7.25", true},
+      {Variant::R8(123456789012345678.0), "1.23456789012346E+17", false},
+      {Variant::R8(1.0 / 3.0), "0.333333333333333", false},
+      {Variant::R4(1.0f / 3.0f), "0.3333333", false},
+      {Variant::R8(std::numeric_limits<double>::infinity()), "INF", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.number.ToText(), c.text);
+    if (c.readsBack) {
+      EXPECT_EQ(Variant::Text(c.text).ChangeType(c.number.Type()), c.number) << c.text;
+    }
+  }
+  EXPECT_EQ(Variant::Text("7.25").ToR8(), 7.25);
+  EXPECT_EQ(Variant::Text(" +2.5e3 ").ToR8(), 2500.0);
+  EXPECT_THROW(Variant::Text("7,25").ToR8(), ComError);
+  EXPECT_THROW(Variant::Text("1e999").ToR8(), ComError);  // overflow
 }
 
 TEST(Variant, ConversionsRoundHalfToEvenAndReportOverflow) {
