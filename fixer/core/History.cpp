@@ -204,6 +204,8 @@ void AddFixHistory(Module1& m, std::int32_t ntcId, const std::string& status) {
     row.st_cur = Value::Text(status);
     row.hist_text = Value::Text(FixHistoryText(m.PatternErrorText, now.hour, now.minute));
     set.Save();
+  } catch (const repairs::BoxUndone&) {
+    throw;
   } catch (...) {
     m.ReportRepairFailure();
   }
@@ -242,6 +244,8 @@ void StampFixHistory(Module1& m) {
         AddFixHistory(m, static_cast<std::int32_t>(n.id), n.status);
       }
     });
+  } catch (const repairs::FileHeld&) {
+    throw;
   } catch (...) {
     m.ReportRepairFailure();
   }

@@ -89,7 +89,9 @@ class cHISTORYset {
 // added is reported with the repair error box and the next one is stamped; a
 // failure of the notice selection itself, or a notice id that does not fit in
 // 32 bits, is reported and ends the stamping.  On SQLite the stamping is one
-// box of work (repairs::RunAsBox).
+// box of work (repairs::RunAsBox): when the engine ends its transaction, no
+// notice of the run is stamped and that is reported once; a commit that
+// never gets the file from its readers raises repairs::FileHeld.
 void StampFixHistory(Module1& m);
 
 // The Fix row of one notice with this status; reports its own failure.
