@@ -180,7 +180,7 @@ TEST_F(Automatic, AWriterInShortTransactionsBesideTheFixOnlyDelaysIt) {
   kovacls::detail::ConnectSqlite(file_, false, false)->once << "CREATE TABLE other_writes (n INTEGER)";
   fixertest::OtherProgram writer(file_);
   writer.Send("write-loop");
-  constexpr int kRounds = 4;
+  constexpr int kRounds = 12;
   for (int round = 0; round < kRounds; ++round) {
     const ToolRun r = RunTool({"auto"}, dir_.Path());
     EXPECT_EQ(r.status, 0) << r.err;
@@ -191,7 +191,7 @@ TEST_F(Automatic, AWriterInShortTransactionsBesideTheFixOnlyDelaysIt) {
   EXPECT_NE(wrote.find(" failed 0"), std::string::npos) << wrote;
   EXPECT_NE(wrote, "wrote 0 failed 0");
   EXPECT_EQ(Rows("SELECT ntc_id, COUNT(*) FROM history GROUP BY ntc_id ORDER BY ntc_id"),
-            (std::vector<std::string>{"1 4", "2 4"}));
+            (std::vector<std::string>{"1 12", "2 12"}));
 }
 
 // A program reading the file when the tool opens it and when a box commits:

@@ -7,8 +7,9 @@
 // Each line of standard input is run on FILE and answered with one line:
 //   SQL text        run as it stands: "ok" or "error <code> <message>"
 //   write-loop      short write transactions (BEGIN IMMEDIATE, one row into
-//                   other_writes, COMMIT) with a short pause between them,
-//                   until the next line comes; then "wrote <n> failed <m>"
+//                   other_writes, a short pause, COMMIT) with a pause as
+//                   short between them, until the next line comes; then
+//                   "wrote <n> failed <m>"
 // Its busy wait is a real program's, 30 seconds.  It ends at end of input.
 #include <poll.h>
 #include <sqlite3.h>
@@ -35,16 +36,17 @@ bool LineWaiting() {
 std::string WriteLoop(sqlite3* db) {
   long wrote = 0, failed = 0;
   while (!LineWaiting()) {
+    // The write lock is held about as long as it is left free.
     const bool ok = Run(db, "BEGIN IMMEDIATE") == "ok" &&
                     Run(db, "INSERT INTO other_writes (n) VALUES (" + std::to_string(wrote) + ")") == "ok" &&
-                    Run(db, "COMMIT") == "ok";
+                    usleep(3000) == 0 && Run(db, "COMMIT") == "ok";
     if (ok) {
       ++wrote;
     } else {
       ++failed;
       Run(db, "ROLLBACK");
     }
-    usleep(5000);
+    usleep(3000);
   }
   std::string stop;
   std::getline(std::cin, stop);
