@@ -173,34 +173,75 @@ void Record::Set(std::string column, Value value) { columns_.emplace_back(std::m
 
 // ---- RepairDb
 
+// A statement prepared with its own copy of the values, to which it is
+// bound; running it again takes new values into that copy.
+struct RepairDb::Prepared {
+  Sql sql;
+  std::vector<soci::indicator> indicators;
+  std::unique_ptr<soci::row> row;
+  std::unique_ptr<soci::statement> st;
+  bool inUse = false;
+};
+
 RepairDb::RepairDb(soci::session& sql)
-    : sql_(sql), engine_(sql.get_backend_name() == "postgresql" ? Engine::PostgreSQL : Engine::SQLite) {}
+    : sql_(sql),
+      engine_(sql.get_backend_name() == "postgresql" ? Engine::PostgreSQL : Engine::SQLite),
+      prepared_(std::make_shared<std::unordered_map<std::string, std::unique_ptr<Prepared>>>()) {}
+
+RepairDb::~RepairDb() = default;
+
+void RepairDb::WithStatement(const Sql& sql, bool rows, const std::function<void(Prepared&)>& use) {
+  // The values' kinds are part of the statement: each is bound as its kind.
+  std::string key = sql.Text();
+  key += rows ? "\n#rows " : "\n#";
+  for (const Value& v : sql.Values()) key += static_cast<char>('0' + static_cast<int>(v.GetType()));
+  std::unique_ptr<Prepared>& kept = (*prepared_)[key];
+  std::unique_ptr<Prepared> fresh;
+  Prepared* p = kept.get();
+  if (p != nullptr && !p->inUse) {
+    for (std::size_t i = 0; i < sql.Values().size(); ++i) p->sql.Values()[i] = sql.Values()[i];
+  } else {
+    // New, or the kept one is running further up (a walk that runs its own
+    // selection again): one of its own.
+    fresh = std::make_unique<Prepared>();
+    fresh->sql = sql;
+    if (rows) fresh->row = std::make_unique<soci::row>();
+    fresh->st = Prepare(sql_, fresh->sql, fresh->indicators, fresh->row.get());
+    p = fresh.get();
+  }
+  p->inUse = true;
+  try {
+    use(*p);
+  } catch (...) {
+    // A statement left in the middle of its rows is not run again.
+    if (fresh == nullptr) kept.reset();
+    throw;
+  }
+  p->inUse = false;
+  if (fresh != nullptr && kept == nullptr) kept = std::move(fresh);
+}
 
 void RepairDb::Execute(const Sql& statement) {
-  Sql copy = statement;
-  std::vector<soci::indicator> indicators;
-  auto st = Prepare(sql_, copy, indicators, nullptr);
-  RunAsStatement(sql_, [&] { st->execute(true); });
+  WithStatement(statement, false, [&](Prepared& p) { RunAsStatement(sql_, [&] { p.st->execute(true); }); });
 }
 
 void RepairDb::ForEach(const Sql& selection, const std::function<void(Record&)>& each) {
-  Sql copy = selection;
-  std::vector<soci::indicator> indicators;
-  soci::row row;
-  auto st = Prepare(sql_, copy, indicators, &row);
-  if (!st->execute(true)) return;
-  do {
-    Record rec;
-    rec.Reserve(row.size());
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const std::string& name = row.get_properties(i).get_name();
-      if (SameName(name, kHandle))
-        rec.SetHandle(ColumnValue(row, i));
-      else
-        rec.Set(name, ColumnValue(row, i));
-    }
-    each(rec);
-  } while (st->fetch());
+  WithStatement(selection, true, [&](Prepared& p) {
+    if (!p.st->execute(true)) return;
+    const soci::row& row = *p.row;
+    do {
+      Record rec;
+      rec.Reserve(row.size());
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        const std::string& name = row.get_properties(i).get_name();
+        if (SameName(name, kHandle))
+          rec.SetHandle(ColumnValue(row, i));
+        else
+          rec.Set(name, ColumnValue(row, i));
+      }
+      each(rec);
+    } while (p.st->fetch());
+  });
 }
 
 std::vector<Record> RepairDb::Select(const Sql& selection) {

@@ -18,8 +18,10 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -107,10 +109,14 @@ class Record {
 
 enum class Engine { SQLite, PostgreSQL };
 
-// The open notice database as the repairs see it.
+// The open notice database as the repairs see it.  A statement is prepared
+// once per text (and kinds of bound values) and run again with new values,
+// as long as the object lives: a repair that walks rows runs the same few
+// statements for each of them.
 class RepairDb {
  public:
   explicit RepairDb(soci::session& sql);
+  ~RepairDb();
 
   Engine GetEngine() const { return engine_; }
   soci::session& Session() { return sql_; }
@@ -150,8 +156,14 @@ class RepairDb {
   std::string DateText(std::string_view column) const;
 
  private:
+  struct Prepared;
+  // Runs `use` on a statement prepared for `sql`'s text with its values
+  // bound: the one prepared before when it is free, else a new one.
+  void WithStatement(const Sql& sql, bool rows, const std::function<void(Prepared&)>& use);
+
   soci::session& sql_;
   Engine engine_;
+  std::shared_ptr<std::unordered_map<std::string, std::unique_ptr<Prepared>>> prepared_;
 };
 
 // How the Fix's writes become lasting.  On SQLite each box (and the history
