@@ -203,7 +203,8 @@ class FileHeld : public values::ComError {
 };
 // Runs `work` as one unit: kept when it returns, undone (and the failure
 // passed on) when it throws.  A savepoint inside a box's transaction, else a
-// transaction of its own.
+// transaction of its own, which on SQLite takes the write lock when it
+// begins, as a box does.
 void RunAsUnit(soci::session& sql, const std::function<void()>& work);
 // Runs one statement's `work`: a savepoint inside a box's transaction, so
 // that a failure undoes that statement alone; else `work` simply runs.
