@@ -13,6 +13,7 @@
 #include <memory>
 #include <system_error>
 
+#include "batchrt/ByteStream.h"
 #include "fixer/core/Module1.h"
 #include "fixer/core/QuestionChecks.h"
 #include "fixer/core/Config.h"
@@ -47,11 +48,21 @@ std::string Id9(std::string_view id) {
   return text;
 }
 
+// A parameter file is made anew, as the batch programs make their trace:
+// whatever had the name is deleted and a file is created that nothing has
+// the name of, so that a link planted there is never written through.  A
+// file that could not be written whole is taken away again.
 void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) throw std::system_error(errno, std::generic_category(), "Cannot write " + path.string());
+  batchrt::ByteStreamFile::Delete(path.string());
+  batchrt::ByteStreamFile file;
+  batchrt::StreamResult r = file.CreateNew(path.string());
+  if (!r.Done()) throw std::system_error(r.code, std::generic_category(), "Cannot create " + path.string());
+  r = file.Write(0, text);
+  if (r.Done()) r = file.Close();
+  if (!r.Done()) {
+    batchrt::ByteStreamFile::Delete(path.string());
+    throw std::system_error(r.code, std::generic_category(), "Cannot write " + path.string());
+  }
 }
 
 // Starts /bin/sh with `args` in `folder`; in a process group of its own

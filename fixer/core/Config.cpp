@@ -63,17 +63,21 @@ bool ReadNtcId(Module1& m) {
   m.NtcIdFilter = 0;
   const std::string text = ReadIniString("Ntc_id", "MVTFIXV7");
   if (text.empty()) return true;
-  // Decimal digits only, with an optional "+": a sign, another character or
-  // a number beyond 32 bits is no notice id, and reading it as another
-  // number (or as 0, the whole database) would repair notices not asked for.
+  // Decimal digits only: a sign, another character or a number beyond 32
+  // bits is no notice id, and reading it as another number (or as 0, the
+  // whole database) would repair notices not asked for.
   const char* first = text.data();
   const char* last = text.data() + text.size();
-  if (*first == '+') ++first;
   std::int32_t id = 0;
   const auto [end, ec] = std::from_chars(first, last, id);
-  if (ec != std::errc() || end != last || first == last || *first == '-') return false;
+  if (ec != std::errc() || end != last || *first < '0' || *first > '9') return false;
   m.NtcIdFilter = id;
   return true;
+}
+
+bool IsNegativeNumber(std::string_view text) {
+  return text.size() > 1 && text.front() == '-' &&
+         text.find_first_not_of("0123456789", 1) == std::string_view::npos;
 }
 
 void ReadDataLevel(Module1& m) { m.DataLevel = ProfileInt<std::int16_t>("GLOBAL", "DataLevel"); }

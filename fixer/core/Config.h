@@ -26,8 +26,10 @@ bool ReadCommandLine(Module1& m, std::string_view commandLine);
 void ReadCurDatabase(Module1& m);
 // "Ntc_id" of "MVTFIXV7" into NtcIdFilter (0 first, and when missing).
 // False, with NtcIdFilter 0, when the key holds anything but a notice id
-// (decimal digits, at most 2147483647).
+// (decimal digits only, at most 2147483647: no sign).
 bool ReadNtcId(Module1& m);
+// Whether a text is a negative whole number: "-" and decimal digits.
+bool IsNegativeNumber(std::string_view text);
 // "DataLevel" of "GLOBAL" into DataLevel.
 void ReadDataLevel(Module1& m);
 // The value of `key` in `section` of "QM_SOFT.ini"; empty when missing.  An

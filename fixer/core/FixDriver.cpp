@@ -5,8 +5,15 @@
 #include "fixer/core/Module1.h"
 #include "fixer/core/Opening.h"
 #include "fixer/core/RepairServices.h"
+#include "fixer/core/repairs/RepairSql.h"
 
 namespace fixer {
+
+namespace {
+constexpr const char* kHeldText =
+    "Database is locked: another program is reading it.  The Fix stopped: the repairs of the box under way were "
+    "undone, the boxes before it are kept.";
+}  // namespace
 
 BoxValues DefaultBoxValues() {
   BoxValues v;
@@ -29,6 +36,12 @@ FixOutcome RunFix(Module1& m, const BoxValues& boxes, const RepairServices& repa
     m.messages.Show("MVTFixdb cannot fix a readonly database. ", "", Icon::Critical);
     return FixOutcome::ReadOnly;
   }
+  // A write that another program began after the opening would make every
+  // box wait for it in turn.
+  if (m.MainConnection.TestWrite() == Writability::Locked) {
+    m.messages.Show(kLockedText, "", Icon::Critical);
+    return FixOutcome::Locked;
+  }
   if (OpenReferenceDatabase(m)) {
     m.messages.Show("Problem opening the space reference database.  Please make sure it has been installed. ", "",
                     Icon::Critical);
@@ -36,17 +49,28 @@ FixOutcome RunFix(Module1& m, const BoxValues& boxes, const RepairServices& repa
   }
   if (view.busy) view.busy(true);
   m.ReportedFailures = 0;
-  for (int box : kFixOrder) {
-    if (boxes[box] != 1) continue;
-    try {
-      repairs.RunRepairBox(box, m);
-    } catch (...) {
-      ++m.ReportedFailures;
-      m.messages.Show("No Database is open!", "", Icon::Critical);
+  FixOutcome outcome = FixOutcome::Done;
+  try {
+    AddMissingGroupIndex(m);
+    for (int box : kFixOrder) {
+      if (boxes[box] != 1) continue;
+      try {
+        repairs.RunRepairBox(box, m);
+      } catch (const repairs::FileHeld&) {
+        throw;
+      } catch (...) {
+        ++m.ReportedFailures;
+        m.messages.Show("No Database is open!", "", Icon::Critical);
+      }
     }
+    StampFixHistory(m);
+  } catch (const repairs::FileHeld&) {
+    ++m.ReportedFailures;
+    m.messages.Show(kHeldText, "", Icon::Critical);
+    outcome = FixOutcome::Stopped;
   }
-  StampFixHistory(m);
   if (view.busy) view.busy(false);
+  if (outcome == FixOutcome::Stopped) return outcome;
   if (view.visible) m.messages.Show("Fix complete.", "", Icon::Information);
   return m.ReportedFailures > 0 ? FixOutcome::DoneFailures : FixOutcome::Done;
 }

@@ -34,18 +34,24 @@ struct FixView {
 enum class FixOutcome {
   Done,          // the repairs ran and the history was stamped
   DoneFailures,  // the same, but a repair or the stamping reported a failure
+  Stopped,       // a box's commit never got the file from the programs reading it:
+                 // the boxes before it are kept, the rest and the stamping did not run
   NoDatabase,   // nothing ran: no database open
   NoAstroBase,  // nothing ran: no reference database configured
   ReadOnly,     // nothing ran: the database cannot be updated
+  Locked,       // nothing ran: another program is writing the database
   NoReference,  // nothing ran: the reference database did not open
 };
 
 // One Fix run.  The pre-checks run in order and the first that fails is
-// reported and ends the run; then each ticked box's repairs run in the
-// driver's order.  A failure that a repair does not handle itself is
-// reported as "No Database is open!" and the run goes on with the next box.
-// Every failure reported after the pre-checks (m.ReportedFailures, counted
-// from 0 for the run) makes the outcome DoneFailures.
+// reported and ends the run: among them the lock test of the opening, run
+// again, since another program may have begun writing since.  A notice file
+// made before the schema's grp (ntc_id) index gets it (it changes no row).
+// Then each ticked box's repairs run in the driver's order.  A failure that a
+// repair does not handle itself is reported as "No Database is open!" and
+// the run goes on with the next box.  Every failure reported after the
+// pre-checks (m.ReportedFailures, counted from 0 for the run) makes the
+// outcome DoneFailures.
 FixOutcome RunFix(Module1& m, const BoxValues& boxes, const RepairServices& repairs, const FixView& view = {});
 
 }  // namespace fixer

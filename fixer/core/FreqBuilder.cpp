@@ -106,22 +106,26 @@ struct FreqRow {
   int pelNo = 0;
 };
 
-std::ofstream& FreqLog(Module1& m) {
+// The log is made anew at its first use, as the batch programs make their
+// trace: the old one is deleted and a file is created that nothing had the
+// name of, so that a link planted at the name is never written through.
+// Each line goes to the file as it is logged.
+void LogLine(Module1& m, const std::string& line) {
   if (m.LogFileNo != kLogOpen) {
     m.LogFileNo = kLogOpen;
-    std::error_code ec;  // a folder that cannot be made fails the open below
+    std::error_code ec;  // a folder that cannot be made fails the create below
     std::filesystem::create_directories(std::filesystem::path(FreqLogPath()).parent_path(), ec);
-    m.FreqLog.open(FreqLogPath(), std::ios::out | std::ios::trunc | std::ios::binary);
+    batchrt::ByteStreamFile::Delete(FreqLogPath());
+    m.FreqLogEnd = 0;
+    if (!m.FreqLog.CreateNew(FreqLogPath()).Done()) m.FreqLogEnd = -1;
   }
-  if (!m.FreqLog.is_open() || !m.FreqLog.good()) throw FreqLogError();
-  return m.FreqLog;
-}
-
-void LogLine(Module1& m, const std::string& line) {
-  std::ofstream& log = FreqLog(m);
-  log << line << "\r\n";
-  log.flush();
-  if (!log.good()) throw FreqLogError();
+  if (m.FreqLogEnd < 0) throw FreqLogError();
+  const std::string text = line + "\r\n";
+  if (!m.FreqLog.Write(m.FreqLogEnd, text).Done()) {
+    m.FreqLogEnd = -1;
+    throw FreqLogError();
+  }
+  m.FreqLogEnd += static_cast<std::int64_t>(text.size());
 }
 
 std::string Description() { return CurrentError().Description(); }
@@ -176,6 +180,8 @@ void BuildAPIFreqRow(Module1& m, FreqRow& f) {
     }
   } catch (const FreqLogError&) {
     throw;
+  } catch (const repairs::BoxUndone&) {
+    throw;
   } catch (...) {
     ++m.ReportedFailures;
     LogLine(m, "ntc_id " + std::to_string(f.ntcId) + " grp_id " + std::to_string(f.grpId) + " " + Description());
@@ -198,6 +204,8 @@ void BuildBySql(Module1& m, const std::string& condition, std::vector<std::strin
       while (st.fetch()) groups.push_back(grpId);
     }
     for (int g : groups) BuildFreq(m.MainConnection.Cn(), g);
+  } catch (const repairs::BoxUndone&) {
+    throw;
   } catch (...) {
     m.ReportRepairFailure();
   }
@@ -225,12 +233,16 @@ void BuildByPairs(Module1& m, const std::string& beam, const std::string& reason
     });
   } catch (const FreqLogError&) {
     throw;
+  } catch (const repairs::BoxUndone&) {
+    throw;
   } catch (...) {
     logFailure();
   }
   std::vector<Notice> notices;
   try {
     notices = Notices(m, "ntf_rsn = :r", {reason});
+  } catch (const repairs::BoxUndone&) {
+    throw;
   } catch (...) {
     logFailure();
     return;
@@ -242,6 +254,8 @@ void BuildByPairs(Module1& m, const std::string& beam, const std::string& reason
     std::vector<Group> groups;
     try {
       groups = Groups(m.MainConnection.Cn(), n.id);
+    } catch (const repairs::BoxUndone&) {
+      throw;
     } catch (...) {
       logFailure();
       continue;
@@ -250,6 +264,8 @@ void BuildByPairs(Module1& m, const std::string& beam, const std::string& reason
       try {
         eachGroup(f, groups[i], i == 0);
       } catch (const FreqLogError&) {
+        throw;
+      } catch (const repairs::BoxUndone&) {
         throw;
       } catch (...) {
         logFailure();

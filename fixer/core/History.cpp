@@ -195,15 +195,17 @@ void cHISTORYset::RemoveALL() {
 
 // ---- The stamping
 
-void AddFixHistory(Module1& m, std::int32_t ntcId, const std::string& status) {
+void AddFixHistory(Module1& m, const repairs::RepairDb& db, std::int32_t ntcId, const std::string& status) {
   try {
     const LocalTime now = Now();
-    cHISTORYset set(m);
+    cHISTORYset set(db);
     set.AddNew(ntcId);
     cHISTORY& row = set.CurrentObject();
     row.st_cur = Value::Text(status);
     row.hist_text = Value::Text(FixHistoryText(m.PatternErrorText, now.hour, now.minute));
     set.Save();
+  } catch (const repairs::BoxUndone&) {
+    throw;
   } catch (...) {
     m.ReportRepairFailure();
   }
@@ -235,13 +237,16 @@ void StampFixHistory(Module1& m) {
     return;
   }
   try {
+    const repairs::RepairDb db(m.MainConnection.Cn());
     repairs::RunAsBox(m.MainConnection.Cn(), [&] {
       for (const Notice& n : notices) {
         if (n.id < std::numeric_limits<std::int32_t>::min() || n.id > std::numeric_limits<std::int32_t>::max())
           throw Overflow("the notice id " + std::to_string(n.id) + " does not fit in 32 bits");
-        AddFixHistory(m, static_cast<std::int32_t>(n.id), n.status);
+        AddFixHistory(m, db, static_cast<std::int32_t>(n.id), n.status);
       }
     });
+  } catch (const repairs::FileHeld&) {
+    throw;
   } catch (...) {
     m.ReportRepairFailure();
   }

@@ -37,6 +37,9 @@ struct cHISTORY {
 class cHISTORYset {
  public:
   explicit cHISTORYset(Module1& m);
+  // The same on a database object of the caller's, whose prepared
+  // statements the set shares (the stamping's, over all its notices).
+  explicit cHISTORYset(const repairs::RepairDb& db) : db_(db) {}
 
   // Starts a new row of the notice, numbered after its highest, stamped with
   // the operator (first 8 characters) and today's date; it becomes current.
@@ -89,10 +92,13 @@ class cHISTORYset {
 // added is reported with the repair error box and the next one is stamped; a
 // failure of the notice selection itself, or a notice id that does not fit in
 // 32 bits, is reported and ends the stamping.  On SQLite the stamping is one
-// box of work (repairs::RunAsBox).
+// box of work (repairs::RunAsBox): when the engine ends its transaction, no
+// notice of the run is stamped and that is reported once; a commit that
+// never gets the file from its readers raises repairs::FileHeld.
 void StampFixHistory(Module1& m);
 
-// The Fix row of one notice with this status; reports its own failure.
-void AddFixHistory(Module1& m, std::int32_t ntcId, const std::string& status);
+// The Fix row of one notice with this status, through `db` (the main
+// connection's); reports its own failure.
+void AddFixHistory(Module1& m, const repairs::RepairDb& db, std::int32_t ntcId, const std::string& status);
 
 }  // namespace fixer

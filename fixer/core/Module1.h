@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "batchrt/ByteStream.h"
 #include "fixer/core/cadodb.h"
 #include "fixer/core/Messages.h"
 
@@ -54,9 +54,11 @@ struct Module1 {
   std::string QuestionAnswer;
   // The regional date separator ("/" when the profile gives none).
   std::string DateSeparator;
-  // 3 once the frequency log is open, else 0; the log itself.
+  // 3 once the frequency log is open, else 0; the log itself and where its
+  // next line goes.
   std::int16_t LogFileNo = 0;
-  std::ofstream FreqLog;
+  batchrt::ByteStreamFile FreqLog;
+  std::int64_t FreqLogEnd = 0;
   // Empty or " Potential Pattern Errors ", appended to the history text.
   std::string PatternErrorText;
   // The offload-and-convert command of the last Compare, while it may still

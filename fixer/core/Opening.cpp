@@ -10,6 +10,7 @@
 #include "fixer/core/Config.h"
 #include "fixer/core/Module1.h"
 #include "fixer/core/RepairServices.h"
+#include "fixer/core/repairs/RepairSql.h"
 #include "profile/Folders.h"
 
 namespace fixer {
@@ -17,8 +18,6 @@ namespace fixer {
 namespace {
 
 constexpr const char* kReadOnlyText = "Database is readonly.  MVTFixdb cannot update a readonly database.";
-constexpr const char* kLockedText =
-    "Database is locked: another program is updating it.  MVTFixdb cannot update it now.";
 constexpr const char* kOldVersionText = "This database is an old version.  Please use MVTfixV7 for Version 7 only.";
 constexpr const char* kTemplateSchema = "v6template";
 
@@ -49,9 +48,27 @@ void CloseDatabase(Module1& m) {
 
 // The tool has no database open after a failed opening.
 Opened NotOpened(Module1& m) {
-  ShowRepairError(m.messages);
+  const values::ComError error = CurrentError();
+  if (error.Error() == kDatabaseLocked)
+    m.messages.Show(kLockedText, "", Icon::Critical);
+  else
+    ShowRepairError(m.messages, error);
   CloseDatabase(m);
   return Opened::No;
+}
+
+Opened Locked(Module1& m) {
+  m.messages.Show(kLockedText, "", Icon::Critical);
+  CloseDatabase(m);
+  return Opened::No;
+}
+
+// A database the tool may not write stays selected (the Fix refuses it);
+// active mode ends the process.
+Opened ReadOnly(Module1& m) {
+  m.ReadOnlyFlag = -1;
+  m.messages.Show(kReadOnlyText, "", Icon::Critical);
+  return m.ActiveMode ? Opened::EndProcess : Opened::Yes;
 }
 
 std::string AsciiLower(std::string s) {
@@ -174,16 +191,9 @@ Opened OpenAccessDatabase(Module1& m, const RepairServices& repairs) {
   }
   // A file that another program is writing would make every statement wait
   // for it: it is refused at once, before anything else reads or writes it.
-  if (m.MainConnection.TestWrite() == Writability::Locked) {
-    m.messages.Show(kLockedText, "", Icon::Critical);
-    CloseDatabase(m);
-    return Opened::No;
-  }
+  if (m.MainConnection.TestWrite() == Writability::Locked) return Locked(m);
   m.ReadOnlyFlag = repairs.IsDatabaseReadOnly(m);
-  if (m.ReadOnlyFlag == -1) {
-    m.messages.Show(kReadOnlyText, "", Icon::Critical);
-    return m.ActiveMode ? Opened::EndProcess : Opened::Yes;
-  }
+  if (m.ReadOnlyFlag == -1) return ReadOnly(m);
   ReadDatabaseVersion(m);
   if (m.SchemaVersion == 5 && m.SchemaVersionSub == 0) UpgradeDatabaseV6(m);
   return Opened::Yes;
@@ -196,6 +206,13 @@ Opened OpenIngresDatabase(Module1& m) {
     m.FreqConnection = SourceConnection(m.DatabaseName, user);
   } catch (...) {
     return NotOpened(m);
+  }
+  // A login that may only read would fail every statement of the Fix.
+  m.ReadOnlyFlag = 0;
+  switch (m.MainConnection.TestWrite()) {
+    case Writability::Locked: return Locked(m);
+    case Writability::ReadOnly: return ReadOnly(m);
+    case Writability::Writable: break;
   }
   return Opened::Yes;
 }
@@ -246,13 +263,40 @@ void UpgradeDatabaseV6(Module1& m) {
     SetCPfdDefaults(sql);
     tr.commit();
   } catch (...) {
-    ShowRepairError(m.messages);
+    m.ReportRepairFailure();
   }
   if (attached) {
     try {
       m.MainConnection.Cn() << std::string("DETACH DATABASE ") + kTemplateSchema;
     } catch (...) {
     }
+  }
+}
+
+void AddMissingGroupIndex(Module1& m) {
+  try {
+    soci::session& sql = m.MainConnection.Cn();
+    if (!IsSqlite(sql)) return;
+    int tables = 0, led = 0;
+    sql << "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'grp'", soci::into(tables);
+    sql << "SELECT COUNT(*) FROM pragma_index_list('grp') AS l, pragma_index_info(l.name) AS i"
+           " WHERE i.seqno = 0 AND lower(i.name) = 'ntc_id'",
+        soci::into(led);
+    if (tables == 0 || led > 0) return;
+    // The schema's own statement for the index, kept where it was made.
+    const std::string on = " ON " + schema::Quote("grp") + " (" + schema::Quote("ntc_id") + ")";
+    for (const std::string& statement : schema::SchemaStatements(schema::Engine::SQLite)) {
+      constexpr std::string_view kCreate = "CREATE INDEX ";
+      if (statement.starts_with(kCreate) && statement.ends_with(on)) {
+        const std::string create = "CREATE INDEX IF NOT EXISTS " + statement.substr(kCreate.size());
+        repairs::RunAsBox(sql, [&] { sql << create; });
+        return;
+      }
+    }
+  } catch (const repairs::FileHeld&) {
+    throw;
+  } catch (...) {
+    m.ReportRepairFailure();
   }
 }
 

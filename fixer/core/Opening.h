@@ -10,6 +10,11 @@ namespace fixer {
 struct Module1;
 struct RepairServices;
 
+// The refusal of a database that another program is writing (at the
+// opening, and again before each Fix).
+inline constexpr const char* kLockedText =
+    "Database is locked: another program is updating it.  MVTFixdb cannot update it now.";
+
 // What an opening asks of the process.
 enum class Opened {
   Yes,         // the database is open (read-only or not: see ReadOnlyFlag)
@@ -23,7 +28,9 @@ enum class Opened {
 // tool then has no database open.
 Opened OpenAccessDatabase(Module1& m, const RepairServices& repairs);
 // Opens DatabaseName as a data source of the registry on both connections,
-// as the operator.  No read-only test, no version.
+// as the operator, and runs the write test there too: a database that
+// another program is writing is refused, one that the login may only read
+// is refused as a read-only file is.  No version.
 Opened OpenIngresDatabase(Module1& m);
 // Opens RefDatabasePath on a new RefConnection; returns whether that FAILED.
 // Reports nothing itself.
@@ -37,9 +44,17 @@ void ReadDatabaseVersion(Module1& m);
 // gains its version 6 columns (the rows kept), the version table takes the
 // rows of the version 6 template ("EmptyDBV6"), and c_pfd gets the version 6
 // bandwidth defaults.  All of it in one transaction: a failure is reported
-// with the repair error box and leaves the database as it was.  Only for a
-// file (not a data source) of version 5.0.
+// with the repair error box, counted in m.ReportedFailures, and leaves the
+// database as it was.  Only for a file (not a data source) of version 5.0.
 void UpgradeDatabaseV6(Module1& m);
+
+// Creates the schema's grp (ntc_id) index in a notice file that was made
+// before it (it changes no row): the repairs and the stamping look a notice's
+// groups up by ntc_id, and without the index every look-up reads the whole
+// table.  A file that has an index led by grp.ntc_id, or no table grp, and a
+// server database are left as they are.  One box of work; a failure is
+// reported with the repair error box and counted.
+void AddMissingGroupIndex(Module1& m);
 
 // The version rules of File > Open.
 enum class VersionRule {

@@ -18,11 +18,13 @@ struct RepairServices;
 
 // Exit statuses of a run that ends without the window.
 enum ExitStatus : int {
-  kExitDone = 0,          // the Fix ran and no repair reported a failure
-  kExitRepairsFailed = 1, // the Fix ran, but a repair or the history stamping reported a failure
+  kExitDone = 0,          // the Fix ran and nothing reported a failure
+  kExitRepairsFailed = 1, // the Fix ran, but a repair, the history stamping or the version 5.0
+                          // upgrade reported a failure, or the Fix stopped at a box that
+                          // another program's read kept from being committed
   kExitNoDatabase = 2,    // "CurDatabase" names none, a server source without "Ntc_id",
                           // or "Ntc_id" is not a notice id
-  kExitOpenFailed = 3,    // the database could not be opened
+  kExitOpenFailed = 3,    // the database could not be opened, or another program is writing it
   kExitFixRefused = 4,    // a pre-check of the Fix refused the run (read-only, reference data)
 };
 

@@ -6,11 +6,13 @@
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/sqlite3/soci-sqlite3.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "fixer/core/Messages.h"
 #include "kovacls/DataSource.h"
 #include "kovacls/Engine.h"
+#include "kovacls/Errors.h"
 #include "values/error.h"
 
 namespace fixer {
@@ -34,35 +36,53 @@ bool HasControl(std::string_view text) {
 // write statement for the engine also when the table has no row.
 constexpr const char* kTestWrite = "UPDATE mvt_ooak SET version_no = version_no";
 
-// On SQLite the lock is taken without the session's busy wait, and the write
-// is undone by a savepoint, so that a transaction the caller holds stays as
-// it was.
+// How long a lock test waits for another program's lock: long enough for a
+// short transaction of a writer beside the tool to end, short enough that a
+// lock held for long is told at once.
+constexpr int kLockWaitMs = 1000;
+
+using sqlite_api::sqlite3;
+
+int Exec(sqlite3* db, const char* text) { return sqlite_api::sqlite3_exec(db, text, nullptr, nullptr, nullptr); }
+
+bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+// The test's write on SQLite, with the session's busy wait cut to the lock
+// test's.  Outside a transaction it is one of its own that takes the write
+// lock first and is rolled back (a rollback never needs the file from its
+// readers, as a commit would); inside the caller's, a savepoint rolled back
+// to, so that the caller's transaction stays as it was.
 Writability SqliteWriteTest(soci::session& sql) {
-  sqlite_api::sqlite3* db = static_cast<soci::sqlite3_session_backend*>(sql.get_backend())->conn_;
+  sqlite3* db = static_cast<soci::sqlite3_session_backend*>(sql.get_backend())->conn_;
   if (sqlite_api::sqlite3_db_readonly(db, "main") == 1) return Writability::ReadOnly;
   int waitMs = 0;
   sql << "PRAGMA busy_timeout", soci::into(waitMs);
-  sqlite_api::sqlite3_busy_timeout(db, 0);
-  Writability found = Writability::Writable;
-  bool opened = false;
-  try {
-    sql << "SAVEPOINT mvtfix_write_test";
-    opened = true;
-    sql << kTestWrite;
-  } catch (...) {
-    const int code = sqlite_api::sqlite3_extended_errcode(db) & 0xff;
-    found = code == SQLITE_BUSY || code == SQLITE_LOCKED ? Writability::Locked : Writability::ReadOnly;
+  sqlite_api::sqlite3_busy_timeout(db, kLockWaitMs);
+  const bool own = sqlite_api::sqlite3_get_autocommit(db) != 0;
+  int rc = Exec(db, own ? "BEGIN IMMEDIATE" : "SAVEPOINT mvtfix_write_test");
+  if (rc == SQLITE_OK) {
+    rc = Exec(db, kTestWrite);
+    const int undone = Exec(db, own ? "ROLLBACK" : "ROLLBACK TO mvtfix_write_test; RELEASE mvtfix_write_test");
+    if (rc == SQLITE_OK) rc = undone;
   }
-  if (opened) {
-    try {
-      sql << "ROLLBACK TO mvtfix_write_test";
-      sql << "RELEASE mvtfix_write_test";
-    } catch (...) {
-      found = Writability::ReadOnly;
-    }
-  }
+  if (own && sqlite_api::sqlite3_get_autocommit(db) == 0) Exec(db, "ROLLBACK");
   sqlite_api::sqlite3_busy_timeout(db, waitMs);
-  return found;
+  if (rc == SQLITE_OK) return Writability::Writable;
+  return IsBusy(rc) ? Writability::Locked : Writability::ReadOnly;
+}
+
+// Whether another program holds the file at `path` from every reader (an
+// exclusive lock), tried with the lock test's wait.  Anything else, such as
+// a file that is no database, is left to the opening itself.
+bool HeldFromReaders(const std::string& path) {
+  sqlite3* db = nullptr;
+  bool held = false;
+  if (sqlite_api::sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite_api::sqlite3_busy_timeout(db, kLockWaitMs);
+    held = IsBusy(Exec(db, "SELECT COUNT(*) FROM sqlite_master"));
+  }
+  sqlite_api::sqlite3_close(db);
+  return held;
 }
 
 // On PostgreSQL another transaction's row lock is waited for a moment only.
@@ -101,8 +121,14 @@ bool RegistryValueAllowed(std::string_view value) {
 cadodb::~cadodb() = default;
 
 void cadodb::OpenADOConnection() {
-  if (DBName.empty()) throw values::ComError(kMissingName, "cadodb:OpenADOConnection", "Missing database name");
+  constexpr const char* kSource = "cadodb:OpenADOConnection";
+  if (DBName.empty()) throw values::ComError(kMissingName, kSource, "Missing database name");
   sql_.reset();
+  std::error_code ec;
+  if (std::filesystem::exists(DBName, ec) && !std::filesystem::is_regular_file(DBName, ec))
+    throw values::ComError(static_cast<values::HResult>(kovacls::Error::BadPath), kSource, "The database path " + DBName + " is not a file");
+  if (HeldFromReaders(DBName))
+    throw values::ComError(kDatabaseLocked, kSource, "The database " + DBName + " is locked by another program");
   sql_ = kovacls::detail::ConnectSqlite(DBName, false, false);
 }
 

@@ -14,7 +14,14 @@
 
 #include <soci/soci.h>
 
+#include "values/error.h"
+
 namespace fixer {
+
+// The opening's failure when another program holds the file so that it
+// cannot even be read (a write of its own under way for long, BEGIN
+// EXCLUSIVE): told at once instead of after the session's busy wait.
+inline constexpr values::HResult kDatabaseLocked = static_cast<values::HResult>(0x80040203u);
 
 class Messages;
 
@@ -50,7 +57,9 @@ class cadodb {
   std::string username;
 
   // Opens the file `DBName`.  An empty name raises 0x80040201 "Missing
-  // database name" (source "cadodb:OpenADOConnection"); a file that does not
+  // database name" (source "cadodb:OpenADOConnection"); a name that is there
+  // but is not a file (a folder) says so; a file that another program holds
+  // from every reader raises kDatabaseLocked at once; a file that does not
   // exist or is no database raises the opening failure.  Never creates a file.
   void OpenADOConnection();
   // Opens the data source `DsName` of the registry.  The login is the
@@ -65,9 +74,12 @@ class cadodb {
 
   // Tries a real write: the version table's rows updated to their own values
   // (a write statement also when the table is empty), in a transaction that
-  // is rolled back.  A database that the engine itself marks read-only is
-  // not written to at all.  Another writer's lock is not waited for: it is
-  // found at once.  Raises nothing; no session counts as read-only.
+  // is rolled back (a savepoint inside the caller's transaction).  A database
+  // that the engine itself marks read-only is not written to at all.
+  // Another writer's lock is waited for a moment only, long enough for a
+  // short transaction to end: a lock held longer is Locked, and so is every
+  // busy answer of the engine, never ReadOnly.  Raises nothing; no session
+  // counts as read-only.
   Writability TestWrite();
 
   // Whether a session is open.

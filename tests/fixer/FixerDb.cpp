@@ -90,18 +90,21 @@ void FixerDb::Open() {
     m_->FreqConnection.OpenADOConnection();
     return;
   }
+  RegisterServerSource();
+  m_->DatabaseName = "QXRD-ING";
+  ASSERT_EQ(fixer::OpenIngresDatabase(*m_), fixer::Opened::Yes) << ::testing::PrintToString(messages_.shown);
+}
+
+void FixerDb::RegisterServerSource(const std::string& user) {
   // The server data source of the tool, beside the test's own, on the same database.
-  const std::string ini = db_->OdbcIni();
   const std::string entry = "KOVATEST";
   std::vector<std::pair<std::string, std::string>> keys;
   for (const char* key : {"Servername", "Port", "Database", "Username"}) {
     char buf[512];
     SQLGetPrivateProfileString(entry.c_str(), key, "", buf, sizeof buf, "odbc.ini");
-    keys.emplace_back(key, buf);
+    keys.emplace_back(key, std::string(key) == "Username" && !user.empty() ? user : std::string(buf));
   }
-  kovatest::RegisterDataSource(ini, "QXRD-ING", "PostgreSQL Unicode", keys);
-  m_->DatabaseName = "QXRD-ING";
-  ASSERT_EQ(fixer::OpenIngresDatabase(*m_), fixer::Opened::Yes) << ::testing::PrintToString(messages_.shown);
+  kovatest::RegisterDataSource(db_->OdbcIni(), "QXRD-ING", "PostgreSQL Unicode", keys);
 }
 
 }  // namespace fixertest

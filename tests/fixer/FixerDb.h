@@ -61,6 +61,9 @@ class FixerDb : public ::testing::TestWithParam<schema::Engine> {
 
   // Opens the database into m (both connections).
   void Open();
+  // Registers the tool's server data source "QXRD-ING" on the test's
+  // PostgreSQL database, for this login (the test's own when empty).
+  void RegisterServerSource(const std::string& user = "");
   soci::session& Raw() { return db_->Raw(); }
   std::vector<std::string> Rows(const std::string& query) { return kovatest::RowsAsText(Raw(), query); }
   void Exec(const std::string& sql) { Raw() << sql; }

@@ -1,7 +1,5 @@
 // MVTFixV7 run as a process in its automatic mode: it repairs the file that
 // CurDatabase names and ends with a status, without a display.
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "FixerDb.h"
+#include "OtherProgram.h"
 #include "ddl/Ddl.h"
 #include "kovacls/Engine.h"
 
@@ -22,30 +21,29 @@ struct ToolRun {
   std::string err;
 };
 
-// Runs the tool with these arguments, its standard error caught; behind
-// `runAs` (a command that runs the rest as another user) when it is given.
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& dir,
-                const std::vector<std::string>& runAs = {}) {
-  const std::string errFile = dir + "/stderr.txt";
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The tool's command line, behind `runAs` (a command that runs the rest as
+// another user) when it is given.
+std::vector<std::string> ToolLine(const std::vector<std::string>& args, const std::vector<std::string>& runAs = {}) {
   std::vector<std::string> line = runAs;
   line.push_back(MVTFIXV7);
   line.insert(line.end(), args.begin(), args.end());
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd, 2);
-    std::vector<char*> argv;
-    for (const std::string& a : line) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  std::ifstream in(errFile);
-  std::stringstream s;
-  s << in.rdbuf();
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
+  return line;
+}
+
+// Runs the tool with these arguments to its end, its standard error caught.
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& dir,
+                const std::vector<std::string>& runAs = {}) {
+  const std::string errFile = dir + "/stderr.txt";
+  fixertest::Process tool(ToolLine(args, runAs), errFile);
+  const int status = tool.Wait();
+  return {status, ReadFile(errFile)};
 }
 
 class Automatic : public ::testing::Test {
@@ -169,6 +167,105 @@ TEST_F(Automatic, AFileAnotherProgramIsWritingIsReportedAtOnceAndNotRepaired) {
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_EQ(r.err, "Database is locked: another program is updating it.  MVTFixdb cannot update it now.\n");
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM history"), std::vector<std::string>{"0"});
+}
+
+// Beside other programs on the file.  The other program is a process of its
+// own (other_program); it takes and gives up its locks when the test says.
+
+// A writer in short transactions only delays the Fix: every box waits for
+// the write lock as the writer's own transactions do, and neither side
+// meets "database is locked".
+TEST_F(Automatic, AWriterInShortTransactionsBesideTheFixOnlyDelaysIt) {
+  folders_.WriteProfile("[MVTFIXV7]\nCurDatabase=" + file_ + "\n[GLOBAL]\nAstroBase=" + reference_ + "\n");
+  kovacls::detail::ConnectSqlite(file_, false, false)->once << "CREATE TABLE other_writes (n INTEGER)";
+  fixertest::OtherProgram writer(file_);
+  writer.Send("write-loop");
+  constexpr int kRounds = 12;
+  for (int round = 0; round < kRounds; ++round) {
+    const ToolRun r = RunTool({"auto"}, dir_.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "round " << round;
+  }
+  writer.Send("stop");
+  const std::string wrote = writer.Answer();
+  EXPECT_NE(wrote.find(" failed 0"), std::string::npos) << wrote;
+  EXPECT_NE(wrote, "wrote 0 failed 0");
+  EXPECT_EQ(Rows("SELECT ntc_id, COUNT(*) FROM history GROUP BY ntc_id ORDER BY ntc_id"),
+            (std::vector<std::string>{"1 12", "2 12"}));
+}
+
+// A program reading the file when the tool opens it and when a box commits:
+// the opening's write test finds the file writable (the reader is no
+// writer), the commit waits for the reader and keeps the box once the reader
+// has ended.  The test ends the read only once it sees the tool at its
+// commit (no new reader may begin then).
+TEST_F(Automatic, AReaderAcrossTheOpeningAndABoxsCommitDelaysTheFixAndEveryBoxIsKept) {
+  folders_.WriteProfile("[MVTFIXV7]\nCurDatabase=" + file_ + "\n[GLOBAL]\nAstroBase=" + reference_ + "\n");
+  fixertest::OtherProgram reader(file_);
+  ASSERT_EQ(reader.Run("BEGIN"), "ok");
+  ASSERT_EQ(reader.Run("SELECT COUNT(*) FROM notice"), "ok");
+  fixertest::Process tool(ToolLine({"auto"}), dir_.Path() + "/stderr.txt");
+  bool committing = false;
+  while (!committing && !tool.Ended()) committing = fixertest::ReadersShutOut(file_);
+  EXPECT_TRUE(committing) << ReadFile(dir_.Path() + "/stderr.txt");
+  EXPECT_EQ(reader.Run("COMMIT"), "ok");
+  EXPECT_EQ(tool.Wait(), 0);
+  EXPECT_EQ(ReadFile(dir_.Path() + "/stderr.txt"), "");
+  // Box 15 ran, and the stamping after it.
+  EXPECT_EQ(Rows("SELECT ntc_id, seq_no, st_cur FROM history ORDER BY ntc_id"),
+            (std::vector<std::string>{"1 1 01", "2 1 01"}));
+}
+
+TEST_F(Automatic, AFileHeldFromEveryReaderIsRefusedAtOnceAsLocked) {
+  folders_.WriteProfile("[MVTFIXV7]\nCurDatabase=" + file_ + "\n[GLOBAL]\nAstroBase=" + reference_ + "\n");
+  fixertest::OtherProgram holder(file_);
+  ASSERT_EQ(holder.Run("BEGIN EXCLUSIVE"), "ok");
+  const ToolRun r = RunTool({"auto"}, dir_.Path());
+  EXPECT_EQ(holder.Run("ROLLBACK"), "ok");
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.err, "Database is locked: another program is updating it.  MVTFixdb cannot update it now.\n");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM history"), std::vector<std::string>{"0"});
+}
+
+TEST_F(Automatic, AFolderNamedAsTheDatabaseIsNotAFile) {
+  std::filesystem::create_directory(dir_.Path() + "/folder.db");
+  folders_.WriteProfile("[MVTFIXV7]\nCurDatabase=" + dir_.Path() + "/folder.db\n[GLOBAL]\nAstroBase=" + reference_ +
+                        "\n");
+  const ToolRun r = RunTool({"auto"}, dir_.Path());
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("folder.db is not a file"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("does not exist"), std::string::npos) << r.err;
+}
+
+// A version 5.0 file whose upgrade fails is left as it was and repaired as
+// it is, but the run says that something failed.
+TEST_F(Automatic, AFailedUpgradeOfAVersion5FileEndsTheRunWithOne) {
+  const std::string templ = dir_.Path() + "/ap4_v6.db";
+  {
+    auto t = kovacls::detail::ConnectSqlite(templ, false, true);
+    *t << "CREATE TABLE mvt_ooak (version_no SMALLINT, version_no_sub SMALLINT)";
+    *t << "INSERT INTO mvt_ooak VALUES (6, 0)";
+    auto sql = kovacls::detail::ConnectSqlite(file_, false, false);
+    *sql << "UPDATE mvt_ooak SET version_no = 5";
+    // The radio astronomy rows after seq_no 1 would take seq_no 2, which is there.
+    *sql << "INSERT INTO c_pfd (ntc_id, seq_no, freq_min, freq_max) VALUES (1, 1, 42500, 43500)";
+    *sql << "INSERT INTO c_pfd (ntc_id, seq_no, freq_min, freq_max) VALUES (1, 2, 1, 2)";
+  }
+  struct Case {
+    std::string emptyDb, message;
+  } cases[] = {
+      {dir_.Path() + "/missing.db", "missing.db cannot be found"},
+      {templ, "The c_pfd row 2 of notice 1 exists already"},
+  };
+  for (const Case& c : cases) {
+    folders_.WriteProfile("[MVTFIXV7]\nCurDatabase=" + file_ + "\n[GLOBAL]\nAstroBase=" + reference_ +
+                          "\nEmptyDBV6=" + c.emptyDb + "\n");
+    const ToolRun r = RunTool({"auto"}, dir_.Path());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(Rows("SELECT version_no, version_no_sub FROM mvt_ooak"), std::vector<std::string>{"5 0"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM c_pfd"), std::vector<std::string>{"2"});
+  }
 }
 
 // A file its user may only read, opened by a user who is not root (root

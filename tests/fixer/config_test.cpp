@@ -69,7 +69,7 @@ TEST(Profile, ANoticeIdIsDecimalDigitsThatFit32BitsAndAnythingElseIsRefused) {
     const char* value;
     bool accepted;
     int ntcId;
-  } cases[] = {{"42", true, 42},          {"+7", true, 7},           {"", true, 0},
+  } cases[] = {{"42", true, 42},          {"+100001", false, 0},     {"", true, 0},
                {"0", true, 0},            {"2147483647", true, 2147483647},
                {"-5", false, 0},          {"4294967297", false, 0},  {"2147483648", false, 0},
                {"12abc", false, 0},       {"abc", false, 0},         {"+", false, 0},

@@ -5,6 +5,7 @@
 #include "FixerDb.h"
 #include "fixer/core/FixDriver.h"
 #include "fixer/core/RepairServices.h"
+#include "fixer/core/repairs/RepairSql.h"
 
 namespace {
 
@@ -17,12 +18,14 @@ using fixertest::Plain;
 struct RecordingRepairs {
   std::vector<int> ran;
   std::vector<int> failing;
+  int held = -1;  // the box whose commit never gets the file
   fixer::RepairServices Services() {
     fixer::RepairServices s;
     s.IsDatabaseReadOnly = [](fixer::Module1&) -> std::int16_t { return 0; };
     s.RunRepairBox = [this](int box, fixer::Module1&) {
       ran.push_back(box);
       if (std::find(failing.begin(), failing.end(), box) != failing.end()) throw std::runtime_error("no table");
+      if (box == held) throw fixer::repairs::FileHeld(values::kFail, "MVTFixV7", "held");
     };
     return s;
   }
@@ -106,6 +109,24 @@ TEST_P(FixDriver, AFailureThatReachesTheDriverIsReportedAndTheNextBoxRuns) {
                                                        Information("Fix complete.")}));
   EXPECT_EQ(busy, (std::vector<bool>{true, false}));
   EXPECT_EQ(Stamps(), 2);
+}
+
+TEST_P(FixDriver, ABoxWhoseCommitNeverGotTheFileStopsTheFixBeforeTheStamping) {
+  repairs_.held = 6;
+  fixer::BoxValues boxes{};
+  boxes[38] = boxes[6] = boxes[39] = 1;
+  fixer::FixView view;
+  std::vector<bool> busy;
+  view.visible = true;
+  view.busy = [&busy](bool b) { busy.push_back(b); };
+  EXPECT_EQ(fixer::RunFix(*m_, boxes, repairs_.Services(), view), fixer::FixOutcome::Stopped);
+  EXPECT_EQ(repairs_.ran, (std::vector<int>{38, 6}));
+  EXPECT_EQ(messages_.shown, std::vector<std::string>{Critical(
+                                 "Database is locked: another program is reading it.  The Fix stopped: the repairs of "
+                                 "the box under way were undone, the boxes before it are kept.")});
+  EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+  EXPECT_EQ(m_->ReportedFailures, 1);
+  EXPECT_EQ(Stamps(), 0);
 }
 
 TEST_P(FixDriver, ARunWithEveryBoxClearedStillStampsEveryNotice) {

@@ -151,6 +151,20 @@ TEST_P(FreqBuilder, RS49BuildsPairsForReasonUAndBothWriteToOneLog) {
   EXPECT_EQ(Log(), "Mendora Log for Freq errors \r\nMendora Log for Freq errors \r\n");
 }
 
+TEST_P(FreqBuilder, TheLogIsNeverWrittenThroughALinkAtItsName) {
+  const std::string other = db_->Dir().Path() + "/someone-elses.txt";
+  std::ofstream(other) << "keep me";
+  std::filesystem::remove(fixer::FreqLogPath());
+  std::filesystem::create_symlink(other, fixer::FreqLogPath());
+  fixer::BuildFreqForRS49(*m_);
+  std::ifstream in(other);
+  std::stringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), "keep me");
+  EXPECT_FALSE(std::filesystem::is_symlink(fixer::FreqLogPath()));
+  EXPECT_EQ(Log(), "Mendora Log for Freq errors \r\n");
+}
+
 TEST_P(FreqBuilder, ALogThatCannotBeWrittenIsTheCallersFailure) {
   // A file where the log's folder should be: the folder cannot be made.
   const std::filesystem::path folder = std::filesystem::path(fixer::FreqLogPath()).parent_path();

@@ -1,11 +1,14 @@
 // Opening a database: failures that leave no database open, the read-only
 // refusal, the version and its rules, and the upgrade of a version 5.0 file.
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "FixerDb.h"
+#include "fixer/core/FixDriver.h"
 #include "fixer/core/Opening.h"
 #include "fixer/core/RepairServices.h"
 #include "kovacls/Engine.h"
@@ -59,7 +62,9 @@ TEST(Opening, AnUnknownDataSourceIsReportedAndLeavesNoDatabaseOpen) {
 // Every kind of notice file, with and without its version row, opened with
 // the catalogue's own read-only test.
 TEST(Opening, AFileIsWritableReadOnlyOrLockedWhateverItsVersionTableHolds) {
-  enum class Kind { Writable, ReadOnly, Locked };
+  // Reading: another program in the middle of a read; Exclusive: one that
+  // holds the file from every reader.
+  enum class Kind { Writable, ReadOnly, Locked, Reading, Exclusive };
   struct Case {
     int version;  // 0: an empty version table
     Kind kind;
@@ -73,6 +78,8 @@ TEST(Opening, AFileIsWritableReadOnlyOrLockedWhateverItsVersionTableHolds) {
       {7, Kind::ReadOnly, fixer::Opened::Yes, -1, {Critical(kReadOnlyText)}},
       {0, Kind::Locked, fixer::Opened::No, 0, {Critical(kLockedText)}},
       {7, Kind::Locked, fixer::Opened::No, 0, {Critical(kLockedText)}},
+      {7, Kind::Reading, fixer::Opened::Yes, 0, {}},
+      {7, Kind::Exclusive, fixer::Opened::No, 0, {Critical(kLockedText)}},
   };
   ToolFolders folders;
   kovatest::TempDir dir;
@@ -84,10 +91,12 @@ TEST(Opening, AFileIsWritableReadOnlyOrLockedWhateverItsVersionTableHolds) {
     if (c.kind == Kind::ReadOnly) fixertest::MarkReadOnlyForTheEngine(file);
     // Another program in the middle of a write.
     std::unique_ptr<soci::session> writer;
-    if (c.kind == Kind::Locked) {
+    if (c.kind == Kind::Locked || c.kind == Kind::Reading || c.kind == Kind::Exclusive) {
       writer = kovacls::detail::ConnectSqlite(file, false, false);
-      *writer << "BEGIN IMMEDIATE";
-      *writer << "INSERT INTO notice (ntc_id) VALUES (1)";
+      *writer << (c.kind == Kind::Locked ? "BEGIN IMMEDIATE" : c.kind == Kind::Reading ? "BEGIN" : "BEGIN EXCLUSIVE");
+      int n = 0;
+      if (c.kind == Kind::Reading) *writer << "SELECT COUNT(*) FROM notice", soci::into(n);
+      if (c.kind == Kind::Locked) *writer << "INSERT INTO notice (ntc_id) VALUES (1)";
     }
     RecordedMessages msgs;
     fixer::Module1 m(msgs);
@@ -99,9 +108,10 @@ TEST(Opening, AFileIsWritableReadOnlyOrLockedWhateverItsVersionTableHolds) {
     EXPECT_EQ(msgs.shown, c.shown) << name;
     EXPECT_EQ(m.ReadOnlyFlag, c.readOnlyFlag) << name;
     // The version is read from a writable file only, and never kept from before.
-    EXPECT_EQ(m.SchemaVersion, c.kind == Kind::Writable ? c.version : 0) << name;
-    EXPECT_EQ(m.DatabaseName.empty(), c.kind == Kind::Locked) << name;
-    EXPECT_EQ(m.MainConnection.IsOpen(), c.kind != Kind::Locked) << name;
+    const bool opened = c.opened == fixer::Opened::Yes;
+    EXPECT_EQ(m.SchemaVersion, opened && c.readOnlyFlag == 0 ? c.version : 0) << name;
+    EXPECT_EQ(m.DatabaseName.empty(), !opened) << name;
+    EXPECT_EQ(m.MainConnection.IsOpen(), opened) << name;
     m.MainConnection = fixer::cadodb();
     m.FreqConnection = fixer::cadodb();
     if (writer) *writer << "ROLLBACK";
@@ -113,6 +123,44 @@ TEST(Opening, AFileIsWritableReadOnlyOrLockedWhateverItsVersionTableHolds) {
         << name;
   }
 }
+
+// A login of the server that may only read: every statement of a Fix would
+// be refused, so the opening refuses it as a read-only file.
+class ServerOpening : public FixerDb {};
+
+TEST_P(ServerOpening, ALoginThatMayOnlyReadIsRefusedAsReadOnly) {
+  const std::string role = "mvtfix_reader_" + std::to_string(::getpid());
+  Exec("CREATE ROLE " + role + " LOGIN");
+  Exec("GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + role);
+  RegisterServerSource(role);
+  for (bool active : {false, true}) {
+    messages_.shown.clear();
+    m_->ActiveMode = active;
+    m_->DatabaseName = "QXRD-ING";
+    EXPECT_EQ(fixer::OpenIngresDatabase(*m_), active ? fixer::Opened::EndProcess : fixer::Opened::Yes);
+    EXPECT_EQ(m_->ReadOnlyFlag, -1);
+    EXPECT_EQ(messages_.shown, std::vector<std::string>{Critical(kReadOnlyText)});
+  }
+  m_->ActiveMode = false;
+  folders_->WriteProfile("[GLOBAL]\nAstroBase=" + fixertest::MakeReferenceFile(db_->Dir().Path()) + "\n");
+  messages_.shown.clear();
+  EXPECT_EQ(fixer::RunFix(*m_, fixer::DefaultBoxValues(), fixer::CatalogueRepairs()), fixer::FixOutcome::ReadOnly);
+  EXPECT_EQ(messages_.shown, std::vector<std::string>{Critical("MVTFixdb cannot fix a readonly database. ")});
+  // The test's own login writes.
+  m_->MainConnection = fixer::cadodb();
+  m_->FreqConnection = fixer::cadodb();
+  RegisterServerSource();
+  messages_.shown.clear();
+  EXPECT_EQ(fixer::OpenIngresDatabase(*m_), fixer::Opened::Yes);
+  EXPECT_EQ(m_->ReadOnlyFlag, 0);
+  EXPECT_EQ(messages_.shown, std::vector<std::string>{});
+  m_->MainConnection = fixer::cadodb();
+  m_->FreqConnection = fixer::cadodb();
+  Exec("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM " + role);
+  Exec("DROP ROLE " + role);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerOpening, ::testing::Values(schema::Engine::PostgreSQL));
 
 class Versions : public FixerDb {
  protected:

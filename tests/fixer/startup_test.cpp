@@ -109,6 +109,24 @@ TEST_F(StartUp, TheRefusalsEndTheProcessWithTheirMessage) {
        0, fixer::kExitNoDatabase,
        {Critical("The Ntc_id of QM_SOFT.ini, \"4294967297\", is not a notice id (0 to 2147483647).  Nothing was "
                  "repaired.")}},
+      // A server database with a number below 1 has no notice id; with
+      // anything else that is no notice id, the notice id is refused.
+      {"[MVTFIXV7]\nCurDatabase=QXRP-ING\nNtc_id=-5\n", "auto", 0, fixer::kExitNoDatabase,
+       {Information("MVTFixdb cannot be run on the Ingres database without specifying a ntc_id")}},
+      {"[MVTFIXV7]\nCurDatabase=QXRD-ING\nNtc_id=-99999999999\n", "Active", 0, fixer::kExitNoDatabase,
+       {Information("MVTFixdb cannot be run on the Ingres database without specifying a ntc_id")}},
+      {"[MVTFIXV7]\nCurDatabase=QXRP-ING\nNtc_id=abc\n", "auto", 0, fixer::kExitNoDatabase,
+       {Critical("The Ntc_id of QM_SOFT.ini, \"abc\", is not a notice id (0 to 2147483647).  Nothing was repaired.")}},
+      {"[MVTFIXV7]\nCurDatabase=QXRP-ING\nNtc_id=-5x\n", "auto", 0, fixer::kExitNoDatabase,
+       {Critical("The Ntc_id of QM_SOFT.ini, \"-5x\", is not a notice id (0 to 2147483647).  Nothing was repaired.")}},
+      // Decimal digits only: a sign is no part of a notice id.
+      {"[MVTFIXV7]\nCurDatabase=" + file_ + "\nNtc_id=+100001\n[GLOBAL]\nAstroBase=" + reference_ + "\n", "auto", 0,
+       fixer::kExitNoDatabase,
+       {Critical("The Ntc_id of QM_SOFT.ini, \"+100001\", is not a notice id (0 to 2147483647).  Nothing was "
+                 "repaired.")}},
+      {"[MVTFIXV7]\nCurDatabase=QXRP-ING\nNtc_id=+100001\n", "auto", 0, fixer::kExitNoDatabase,
+       {Critical("The Ntc_id of QM_SOFT.ini, \"+100001\", is not a notice id (0 to 2147483647).  Nothing was "
+                 "repaired.")}},
   };
   for (const Case& c : cases) {
     repairs_.readOnly = c.readOnly;

@@ -122,6 +122,26 @@ TEST_F(CompareRun, WritesTheParameterFilesAndStartsTheVerificationOnceTheFlagIsT
   EXPECT_NE(ini.find("/data/capture.db"), std::string::npos);
 }
 
+// Links planted at the parameter files' names, dangling or to a file of
+// someone else's: the files are made anew under their names, and nothing
+// is written through a link.
+TEST_F(CompareRun, AParameterFileIsNeverWrittenThroughALinkAtItsName) {
+  const fs::path other = folder_ / "someone-elses.txt";
+  std::ofstream(other) << "keep me";
+  fs::create_symlink(other, folder_ / kVerifyParamFile);
+  fs::create_symlink(folder_ / "nowhere" / "x", folder_ / kOffloadParamFile);
+  WriteVerificationParameters(folder_, "012345678", "CMPQXRDB", "P");
+  WriteOffloadParameters(folder_, "012345678", "2013/07/09", "CMPVERIF");
+  EXPECT_EQ(Slurp(other), "keep me");
+  for (const char* name : {kVerifyParamFile, kOffloadParamFile}) {
+    EXPECT_FALSE(fs::is_symlink(folder_ / name)) << name;
+    EXPECT_TRUE(fs::is_regular_file(folder_ / name)) << name;
+  }
+  EXPECT_EQ(Slurp(folder_ / kVerifyParamFile), "CMPQXRDB012345678P\r\n");
+  EXPECT_EQ(Slurp(folder_ / kOffloadParamFile), "CMPVERIF\r\n0123456780123456782013/07/09\r\n");
+  EXPECT_FALSE(fs::exists(folder_ / "nowhere"));
+}
+
 TEST_F(CompareRun, AnOffloadThatEndsWithoutItsFlagEndsTheWaitAndStartsNoVerification) {
   WriteScript(folder_ / kOffloadCommandFile, "exit 3");
   WriteScript(folder_ / kVerifyCommandFile, "touch verified");

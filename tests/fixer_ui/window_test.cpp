@@ -28,6 +28,9 @@
 #include "fixer/ui/QtMessages.h"
 #include "fixer/ui/frmMain.h"
 #include "CompareStandIns.h"
+#include "OtherProgram.h"
+#include "ddl/Ddl.h"
+#include "kovacls/Engine.h"
 
 namespace fs = std::filesystem;
 using fixer::Icon;
@@ -155,6 +158,49 @@ class WindowTest : public QObject {
     QCOMPARE(QString::fromStdString(messages.shown[0].text), QString("No Database open.  Please open a database to fix."));
     QCOMPARE(messages.shown[0].icon, Icon::Information);
     QVERIFY(repairs.ran.empty());
+  }
+
+  // File > Open finds the file free; another program then begins a write;
+  // Fix finds it with the lock test of the opening and runs nothing, and
+  // once the program has ended, Fix runs.
+  void aLockTakenAfterTheOpeningIsFoundBeforeTheFix() {
+    TestFolder folder("window-locked");
+    setenv("QM_SOFT_WINDIR", folder.path.c_str(), 1);
+    const std::string file = (folder.path / "notices.db").string();
+    const std::string reference = (folder.path / "reference.db").string();
+    {
+      auto sql = kovacls::detail::ConnectSqlite(file, false, true);
+      schema::CreateSchema(*sql, schema::Engine::SQLite);
+      *sql << "INSERT INTO mvt_ooak (version_no, version_no_sub) VALUES (7, 0)";
+      kovacls::detail::ConnectSqlite(reference, false, true);
+    }
+    std::ofstream(folder.path / "QM_SOFT.ini") << "[GLOBAL]\nAstroBase=" + reference + "\n";
+    RecordedMessages messages;
+    fixer::Module1 m(messages);
+    Repairs repairs;
+    fixer::frmMain window(m, repairs.services);
+    window.chooseFile = [&](const QString&, const QString&) { return QString::fromStdString(file); };
+    window.show();
+    window.findChild<QMenuBar*>()->actions().front()->menu()->actions().front()->trigger();
+    QCOMPARE(window.StatusText(), QString::fromStdString(file));
+    QVERIFY(messages.shown.empty());
+    {
+      fixertest::OtherProgram writer(file);
+      QCOMPARE(writer.Run("BEGIN IMMEDIATE"), std::string("ok"));
+      QCOMPARE(writer.Run("INSERT INTO notice (ntc_id) VALUES (1)"), std::string("ok"));
+      window.findChild<QPushButton*>("Command2")->click();
+      QCOMPARE(messages.shown.size(), size_t(1));
+      QCOMPARE(QString::fromStdString(messages.shown[0].text),
+               QString("Database is locked: another program is updating it.  MVTFixdb cannot update it now."));
+      QCOMPARE(messages.shown[0].icon, Icon::Critical);
+      QVERIFY(repairs.ran.empty());
+      QCOMPARE(writer.Run("ROLLBACK"), std::string("ok"));
+    }
+    messages.shown.clear();
+    window.findChild<QPushButton*>("Command2")->click();
+    QVERIFY(!repairs.ran.empty());
+    QCOMPARE(QString::fromStdString(messages.shown.back().text), QString("Fix complete."));
+    unsetenv("QM_SOFT_WINDIR");
   }
 
   void theToolsMenuIsHiddenAtLevelZero() {

@@ -121,14 +121,19 @@ void RunRepairBox(int box, Module1& state) {
   const RepairBox& entry = kCatalogue[box];
   if (entry.steps.empty()) return;
   RepairRun run(state);
-  RunAsBox(run.db.Session(), [&] {
-    for (const RepairStep& step : entry.steps) {
-      if (step.onFailure == RepairFailure::ToDriver)
-        step.run(run);
-      else
-        ShowingFailure(run, step.run);
-    }
-  });
+  try {
+    RunAsBox(run.db.Session(), [&] {
+      for (const RepairStep& step : entry.steps) {
+        if (step.onFailure == RepairFailure::ToDriver)
+          step.run(run);
+        else
+          ShowingFailure(run, step.run);
+      }
+    });
+  } catch (const BoxUndone& undone) {
+    // The box stopped where the engine ended its transaction: one failure.
+    state.ReportRepairFailure(undone);
+  }
 }
 
 std::int16_t IsDatabaseReadOnly(Module1& state) { return repairs::IsDatabaseReadOnly(state); }
@@ -137,6 +142,8 @@ namespace repairs {
 void ShowingFailure(RepairRun& run, void (*work)(RepairRun&)) {
   try {
     work(run);
+  } catch (const BoxUndone&) {
+    throw;
   } catch (...) {
     run.state.ReportRepairFailure();
   }
@@ -148,6 +155,8 @@ void OneShowingFailure(RepairRun& run, const Record& row, std::string_view colum
   const std::int32_t id = row[column].AsInt32();
   try {
     work(id);
+  } catch (const BoxUndone&) {
+    throw;
   } catch (...) {
     run.state.ReportRepairFailure();
   }

@@ -40,7 +40,10 @@ std::span<const RepairBox> RepairCatalogue();
 
 // Runs box `box`'s procedures on the database behind state.MainConnection,
 // as one box of work (RunAsBox in RepairSql.h: on SQLite one transaction with
-// a savepoint per statement, committed at the box's end).  Failures that the
+// a savepoint per statement, committed at the box's end).  A box whose
+// transaction the engine ended stops there and is reported as one failure
+// (its work is undone); one whose commit never got the file from its readers
+// raises repairs::FileHeld, which ends the Fix.  Failures that the
 // box shows itself are shown through state.messages and counted in
 // state.ReportedFailures; a
 // failure that belongs to the Fix driver (boxes 35 and 38, the last

@@ -162,6 +162,8 @@ void SetGroupFreqMinMax(RepairRun& run) {
              << " where grp_id = " << g;
       run.db.Execute(update);
     });
+  } catch (const BoxUndone&) {
+    throw;
   } catch (...) {
     ShowFreqMinMaxError(run, "group");
   }
@@ -184,6 +186,8 @@ void SetBeamFreqMinMax(RepairRun& run) {
       if (!found.empty())
         run.db.Save("s_beam", found.front(), {{"freq_min", Value::Real(low)}, {"freq_max", Value::Real(high)}});
     });
+  } catch (const BoxUndone&) {
+    throw;
   } catch (...) {
     ShowFreqMinMaxError(run, "beam");
   }

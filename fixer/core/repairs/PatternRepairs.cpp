@@ -66,6 +66,8 @@ void UpdateAntennaTypes(RepairRun& run) {
         run.db.Execute(add);
       }
     });
+  } catch (const BoxUndone&) {
+    throw;
   } catch (...) {
   }
 }
@@ -81,6 +83,8 @@ constexpr std::string_view kPotentialPatternErrors = " Potential Pattern Errors 
 void CheckPatterns(RepairRun& run, std::string_view table, std::string_view notices, std::string_view condition) {
   try {
     run.db.Execute(Sql("delete from " + std::string(table)));
+  } catch (const BoxUndone&) {
+    throw;
   } catch (...) {
   }
   try {
@@ -89,12 +93,16 @@ void CheckPatterns(RepairRun& run, std::string_view table, std::string_view noti
          << " where " << condition << " and grp_id in (select grp_id from grp where ntc_id in (" << notices;
     AndNotice(fill, run.Notice()) << "))";
     run.db.Execute(fill);
+  } catch (const BoxUndone&) {
+    throw;
   } catch (...) {
   }
   try {
     const std::vector<Record> count = run.db.Select(Sql("select count(grp_id) as reccount from " + std::string(table)));
     if (!count.empty() && count.front()["reccount"].AsInt32() > 0)
       run.state.PatternErrorText = std::string(kPotentialPatternErrors);
+  } catch (const BoxUndone&) {
+    throw;
   } catch (...) {
   }
 }

@@ -185,6 +185,8 @@ void SortTrProvnByAdm(RepairRun& run) {
     WhereNotice(sql, run.Notice());
     sql << " order by ntc_id";
     notices = run.db.Select(sql);
+  } catch (const BoxUndone&) {
+    throw;
   } catch (...) {
     return;
   }

@@ -173,34 +173,75 @@ void Record::Set(std::string column, Value value) { columns_.emplace_back(std::m
 
 // ---- RepairDb
 
+// A statement prepared with its own copy of the values, to which it is
+// bound; running it again takes new values into that copy.
+struct RepairDb::Prepared {
+  Sql sql;
+  std::vector<soci::indicator> indicators;
+  std::unique_ptr<soci::row> row;
+  std::unique_ptr<soci::statement> st;
+  bool inUse = false;
+};
+
 RepairDb::RepairDb(soci::session& sql)
-    : sql_(sql), engine_(sql.get_backend_name() == "postgresql" ? Engine::PostgreSQL : Engine::SQLite) {}
+    : sql_(sql),
+      engine_(sql.get_backend_name() == "postgresql" ? Engine::PostgreSQL : Engine::SQLite),
+      prepared_(std::make_shared<std::unordered_map<std::string, std::unique_ptr<Prepared>>>()) {}
+
+RepairDb::~RepairDb() = default;
+
+void RepairDb::WithStatement(const Sql& sql, bool rows, const std::function<void(Prepared&)>& use) {
+  // The values' kinds are part of the statement: each is bound as its kind.
+  std::string key = sql.Text();
+  key += rows ? "\n#rows " : "\n#";
+  for (const Value& v : sql.Values()) key += static_cast<char>('0' + static_cast<int>(v.GetType()));
+  std::unique_ptr<Prepared>& kept = (*prepared_)[key];
+  std::unique_ptr<Prepared> fresh;
+  Prepared* p = kept.get();
+  if (p != nullptr && !p->inUse) {
+    for (std::size_t i = 0; i < sql.Values().size(); ++i) p->sql.Values()[i] = sql.Values()[i];
+  } else {
+    // New, or the kept one is running further up (a walk that runs its own
+    // selection again): one of its own.
+    fresh = std::make_unique<Prepared>();
+    fresh->sql = sql;
+    if (rows) fresh->row = std::make_unique<soci::row>();
+    fresh->st = Prepare(sql_, fresh->sql, fresh->indicators, fresh->row.get());
+    p = fresh.get();
+  }
+  p->inUse = true;
+  try {
+    use(*p);
+  } catch (...) {
+    // A statement left in the middle of its rows is not run again.
+    if (fresh == nullptr) kept.reset();
+    throw;
+  }
+  p->inUse = false;
+  if (fresh != nullptr && kept == nullptr) kept = std::move(fresh);
+}
 
 void RepairDb::Execute(const Sql& statement) {
-  Sql copy = statement;
-  std::vector<soci::indicator> indicators;
-  auto st = Prepare(sql_, copy, indicators, nullptr);
-  RunAsStatement(sql_, [&] { st->execute(true); });
+  WithStatement(statement, false, [&](Prepared& p) { RunAsStatement(sql_, [&] { p.st->execute(true); }); });
 }
 
 void RepairDb::ForEach(const Sql& selection, const std::function<void(Record&)>& each) {
-  Sql copy = selection;
-  std::vector<soci::indicator> indicators;
-  soci::row row;
-  auto st = Prepare(sql_, copy, indicators, &row);
-  if (!st->execute(true)) return;
-  do {
-    Record rec;
-    rec.Reserve(row.size());
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const std::string& name = row.get_properties(i).get_name();
-      if (SameName(name, kHandle))
-        rec.SetHandle(ColumnValue(row, i));
-      else
-        rec.Set(name, ColumnValue(row, i));
-    }
-    each(rec);
-  } while (st->fetch());
+  WithStatement(selection, true, [&](Prepared& p) {
+    if (!p.st->execute(true)) return;
+    const soci::row& row = *p.row;
+    do {
+      Record rec;
+      rec.Reserve(row.size());
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        const std::string& name = row.get_properties(i).get_name();
+        if (SameName(name, kHandle))
+          rec.SetHandle(ColumnValue(row, i));
+        else
+          rec.Set(name, ColumnValue(row, i));
+      }
+      each(rec);
+    } while (p.st->fetch());
+  });
 }
 
 std::vector<Record> RepairDb::Select(const Sql& selection) {
@@ -294,37 +335,85 @@ void Control(sqlite3* db, const char* text) {
   throw soci::soci_error(std::string(text) + " failed: " + reason);
 }
 
+// The box under way on a connection.  It is kept as the argument of the
+// connection's rollback hook, which the engine calls at every rollback of
+// the transaction, also one it makes itself; so the box learns that its
+// transaction is gone even when a repair's handler took the failure that
+// ended it.
+struct BoxWatch {
+  bool undone = false;
+};
+
+void OnRollback(void* watch) { static_cast<BoxWatch*>(watch)->undone = true; }
+
+// The box under way on `db`, null when none is.
+BoxWatch* Watch(sqlite3* db) {
+  void* watch = sqlite_api::sqlite3_rollback_hook(db, nullptr, nullptr);
+  if (watch != nullptr) sqlite_api::sqlite3_rollback_hook(db, OnRollback, watch);
+  return static_cast<BoxWatch*>(watch);
+}
+
+bool Undone(sqlite3* db) {
+  const BoxWatch* watch = Watch(db);
+  return watch != nullptr && (watch->undone || !InTransaction(db));
+}
+
+// The failure in flight, told as the one that undid the box.
+BoxUndone UndoneBy(const values::ComError& error) {
+  return BoxUndone(error.Error(), error.Source(),
+                   (error.HasErrorInfo() ? error.Description() : std::string(error.what())) +
+                       " (the engine ended the box's transaction: its repairs were undone)");
+}
+
+BoxUndone UndoneBefore() {
+  return BoxUndone(values::kFail, "MVTFixV7",
+                   "The engine ended the box's transaction: its repairs were undone, and the rest of it did not run");
+}
+
 // `work` as a savepoint of the open transaction: released when it returns,
 // rolled back to when it throws.  When the engine has ended the whole
-// transaction itself, there is nothing left to roll back.
+// transaction itself, there is nothing left to roll back, and the box ends.
 void Savepoint(sqlite3* db, const std::function<void()>& work) {
+  if (Undone(db)) throw UndoneBefore();
   Control(db, "SAVEPOINT repair_unit");
   try {
     work();
+  } catch (const BoxUndone&) {
+    throw;
   } catch (...) {
-    if (InTransaction(db)) {
-      try {
-        Control(db, "ROLLBACK TO SAVEPOINT repair_unit");
-        Control(db, "RELEASE SAVEPOINT repair_unit");
-      } catch (...) {
-        // The failure in flight is the one to report.
-      }
+    if (Undone(db)) throw UndoneBy(CurrentError());
+    try {
+      Control(db, "ROLLBACK TO SAVEPOINT repair_unit");
+      Control(db, "RELEASE SAVEPOINT repair_unit");
+    } catch (...) {
+      // The failure in flight is the one to report.
     }
     throw;
   }
   Control(db, "RELEASE SAVEPOINT repair_unit");
 }
 
+// A commit waits the session's busy time for the programs that read the
+// file; when they still hold it, SQLite keeps the transaction open, and the
+// commit is tried again, up to this many times in all.
+constexpr int kCommitAttempts = 4;
+
 // Ends the box's transaction with a commit.  A commit that fails leaves no
 // transaction open behind it: what it could not keep is undone, and its
-// failure is passed on.
+// failure is passed on (FileHeld when readers held the file throughout).
 void CommitBox(sqlite3* db) {
   if (!InTransaction(db)) return;
-  try {
-    Control(db, "COMMIT");
-  } catch (...) {
+  for (int attempt = 1;; ++attempt) {
+    const int rc = sqlite_api::sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    const bool held = (rc & 0xff) == SQLITE_BUSY && InTransaction(db);
+    if (held && attempt < kCommitAttempts) continue;
+    const std::string reason = sqlite_api::sqlite3_errmsg(db);
     if (InTransaction(db)) sqlite_api::sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
+    if (held)
+      throw FileHeld(values::kFail, "MVTFixV7",
+                     "Another program held the database while the box was being kept: " + reason);
+    throw soci::soci_error("COMMIT failed: " + reason);
   }
 }
 
@@ -336,20 +425,42 @@ void RunAsBox(soci::session& sql, const std::function<void()>& work) {
     work();
     return;
   }
-  Control(db, "BEGIN");
+  Control(db, "BEGIN IMMEDIATE");
+  BoxWatch watch;
+  sqlite_api::sqlite3_rollback_hook(db, OnRollback, &watch);
+  struct Unwatch {
+    sqlite3* db;
+    ~Unwatch() { sqlite_api::sqlite3_rollback_hook(db, nullptr, nullptr); }
+  } unwatch{db};
   try {
     work();
+  } catch (const BoxUndone&) {
+    throw;
   } catch (...) {
+    if (Undone(db)) throw UndoneBy(CurrentError());
     CommitBox(db);  // what was done before the failure keeps its effect
     throw;
   }
+  if (Undone(db)) throw UndoneBefore();
   CommitBox(db);
 }
 
 void RunAsUnit(soci::session& sql, const std::function<void()>& work) {
   sqlite3* db = SqliteHandle(sql);
-  if (db != nullptr && InTransaction(db)) {
+  if (db != nullptr && (InTransaction(db) || Watch(db) != nullptr)) {
     Savepoint(db, work);
+    return;
+  }
+  if (db != nullptr) {
+    // A unit of its own takes the write lock at once, as a box does.
+    Control(db, "BEGIN IMMEDIATE");
+    try {
+      work();
+    } catch (...) {
+      if (InTransaction(db)) sqlite_api::sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+    CommitBox(db);
     return;
   }
   soci::transaction tr(sql);
@@ -359,7 +470,7 @@ void RunAsUnit(soci::session& sql, const std::function<void()>& work) {
 
 void RunAsStatement(soci::session& sql, const std::function<void()>& work) {
   sqlite3* db = SqliteHandle(sql);
-  if (db != nullptr && InTransaction(db))
+  if (db != nullptr && (InTransaction(db) || Watch(db) != nullptr))
     Savepoint(db, work);
   else
     work();
@@ -450,7 +561,8 @@ void ExecuteWhereNotice(RepairRun& run, std::string_view statement) {
 // ---- The read-only test
 
 std::int16_t IsDatabaseReadOnly(Module1& state) {
-  return state.MainConnection.TestWrite() == Writability::Writable ? 0 : -1;
+  // Another program's lock says nothing of whether the file can be written.
+  return state.MainConnection.TestWrite() == Writability::ReadOnly ? -1 : 0;
 }
 
 }  // namespace fixer::repairs

@@ -18,8 +18,10 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -107,10 +109,14 @@ class Record {
 
 enum class Engine { SQLite, PostgreSQL };
 
-// The open notice database as the repairs see it.
+// The open notice database as the repairs see it.  A statement is prepared
+// once per text (and kinds of bound values) and run again with new values,
+// as long as the object lives: a repair that walks rows runs the same few
+// statements for each of them.
 class RepairDb {
  public:
   explicit RepairDb(soci::session& sql);
+  ~RepairDb();
 
   Engine GetEngine() const { return engine_; }
   soci::session& Session() { return sql_; }
@@ -150,8 +156,14 @@ class RepairDb {
   std::string DateText(std::string_view column) const;
 
  private:
+  struct Prepared;
+  // Runs `use` on a statement prepared for `sql`'s text with its values
+  // bound: the one prepared before when it is free, else a new one.
+  void WithStatement(const Sql& sql, bool rows, const std::function<void(Prepared&)>& use);
+
   soci::session& sql_;
   Engine engine_;
+  std::shared_ptr<std::unordered_map<std::string, std::unique_ptr<Prepared>>> prepared_;
 };
 
 // How the Fix's writes become lasting.  On SQLite each box (and the history
@@ -161,17 +173,43 @@ class RepairDb {
 // keep their effect, as they would statement by statement, while the file
 // is synced once per box instead of once per statement.  On PostgreSQL every
 // statement takes effect by itself.  The one difference: when the process
-// is killed, or the engine ends the transaction itself (a full disk), the
-// box's work is undone whole on SQLite.
+// is killed, or the engine ends the transaction itself (a full disk, a
+// trigger's RAISE(ROLLBACK)), the box's work is undone whole on SQLite.
+//
+// The box takes the file's write lock when it begins (BEGIN IMMEDIATE), so
+// that it waits for another program's write as any writer does, instead of
+// failing at its first write.  Its commit waits for the programs reading
+// the file; while they hold it, the commit is tried again, a few times.
 //
 // Runs `work` as such a box.  Inside a box already, `work` simply runs.
+// Raises BoxUndone when the engine ended the transaction (nothing of the box
+// is kept, and nothing more of it ran), FileHeld when the commit never got
+// the file (the box is undone).
 void RunAsBox(soci::session& sql, const std::function<void()>& work);
+
+// The engine ended the box's transaction itself: what the box did is undone,
+// and the rest of it does not run, since it would take effect statement by
+// statement.  Every handler of a repair lets it through to the box:
+//   catch (const BoxUndone&) { throw; } catch (...) { ...handle... }
+class BoxUndone : public values::ComError {
+ public:
+  using values::ComError::ComError;
+};
+// The box's commit never got the file from the programs that were reading
+// it: the box is undone, and the Fix stops there.
+class FileHeld : public values::ComError {
+ public:
+  using values::ComError::ComError;
+};
 // Runs `work` as one unit: kept when it returns, undone (and the failure
 // passed on) when it throws.  A savepoint inside a box's transaction, else a
-// transaction of its own.
+// transaction of its own, which on SQLite takes the write lock when it
+// begins, as a box does.
 void RunAsUnit(soci::session& sql, const std::function<void()>& work);
 // Runs one statement's `work`: a savepoint inside a box's transaction, so
 // that a failure undoes that statement alone; else `work` simply runs.
+// Both raise BoxUndone, without running `work`, inside a box whose
+// transaction the engine has ended, and when `work` itself ends it.
 void RunAsStatement(soci::session& sql, const std::function<void()>& work);
 
 // What a repair works with: the tool's shared state and the database behind
