@@ -122,12 +122,18 @@ double Value::AsDouble(double ifNull) const {
     case Type::Int: return static_cast<double>(int_);
     case Type::Real: return real_;
     case Type::Text: {
-      // The whole text must be the number, blanks around it aside.
-      char* end = nullptr;
-      const double d = std::strtod(text_.c_str(), &end);
-      const bool number = end != text_.c_str();
-      while (*end == ' ') ++end;
-      if (!number || *end != '\0') throw values::ComError(13, "MVTFixV7", "Type mismatch");
+      // The whole text must be the number, blanks around it aside.  Read
+      // in the C locale's form whatever locale the window set: a decimal
+      // point, never a comma.
+      const char* begin = text_.data();
+      const char* const last = text_.data() + text_.size();
+      while (begin != last && *begin == ' ') ++begin;
+      if (begin != last && *begin == '+') ++begin;
+      double d = 0.0;
+      const auto [end, error] = std::from_chars(begin, last, d);
+      const char* rest = end;
+      while (rest != last && *rest == ' ') ++rest;
+      if (error != std::errc() || rest != last) throw values::ComError(13, "MVTFixV7", "Type mismatch");
       return d;
     }
   }
@@ -140,8 +146,8 @@ std::string Value::AsText() const {
     case Type::Int: return std::to_string(int_);
     case Type::Real: {
       char buf[32];
-      std::snprintf(buf, sizeof buf, "%.15g", real_);
-      return buf;
+      const auto end = std::to_chars(buf, buf + sizeof buf, real_, std::chars_format::general, 15).ptr;
+      return std::string(buf, end);
     }
     case Type::Text: return text_;
   }
