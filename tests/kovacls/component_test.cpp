@@ -433,11 +433,14 @@ TEST_P(Component, AStoredValueItsColumnCannotTakeIsConvertedOrRefusedNeverChange
     SCOPED_TRACE(std::string(c.column) + " holding " + c.written);
     const std::string column = schema::Quote(c.column);
     notices_->Raw() << "DELETE FROM \"c_pfd\"";
+    // Bound by reference: it must outlive the statement, which runs at the
+    // end of the full expression.
+    const std::string written = c.written;
     if (std::string_view(c.column) == "seq_no")
-      notices_->Raw() << "INSERT INTO \"c_pfd\" (\"ntc_id\", \"seq_no\") VALUES (1, :v)", soci::use(std::string(c.written));
+      notices_->Raw() << "INSERT INTO \"c_pfd\" (\"ntc_id\", \"seq_no\") VALUES (1, :v)", soci::use(written);
     else
       notices_->Raw() << "INSERT INTO \"c_pfd\" (\"ntc_id\", \"seq_no\", " + column + ") VALUES (1, 1, :v)",
-          soci::use(std::string(c.written));
+          soci::use(written);
     std::string storedAs;
     notices_->Raw() << "SELECT typeof(" + column + ") FROM \"c_pfd\"", soci::into(storedAs);
     ASSERT_EQ(storedAs, c.storedAs);

@@ -27,6 +27,11 @@
 using kovatest::Client;
 using kovatest::Value;
 
+// The C library keeps the locale path it was given (LOCPATH, for a locale
+// built into the test's folder) in a buffer that it never frees; the leak
+// checker of the sanitizer build would end the program on it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
+
 namespace {
 
 Client c;
