@@ -2,9 +2,11 @@
 # Whole-run benchmark of the repair tool: the default Fix of MVTFixV7's
 # automatic mode on generated SQLite files of 1,000 and 10,000 notices (the
 # sample notices, copied with every row below them), against its floor: the
-# same statements (recorded from a Fix of the same file by the tests'
-# statement log, parameters bound in place) replayed by the sqlite3 shell in
-# one transaction, which must leave the same database as the Fix.  Each
+# tool's own statements, recorded from a Fix of the same file by the tests'
+# statement log in its bound form (each statement's text and the values
+# bound to it), replayed by bench_fix_replay in one transaction, each text
+# prepared once and run again with each run's values as the tool runs it;
+# the replay must leave the same database as the Fix.  Each
 # size runs ROUNDS (default 5, odd) interleaved rounds, the Fix then the
 # replay, each on a fresh copy of the same file; it prints the median of
 # each side, the median of the rounds' ratios with their lowest and highest,
@@ -13,8 +15,8 @@
 # the aim is flat, no repair growing faster than the rows it touches.
 #   bench/fix.sh [SIZES...]        default: 1000 10000 (notices, rounded down
 #                                  to whole copies of the three sample notices)
-# Needs a build (BUILD_DIR, default build/) with kova-mkdb, MVTFixV7 and the
-# tests' libstatement_log.so.
+# Needs a build (BUILD_DIR, default build/) with kova-mkdb, MVTFixV7,
+# bench_fix_replay and the tests' libstatement_log.so.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
@@ -37,6 +39,8 @@ mkdir -p "$work/windows" "$work/home/mvtfixv7"
 
 trace=$build/bin/libstatement_log.so
 [ -f "$trace" ] || { echo "no libstatement_log.so in $build: build the tests" >&2; exit 1; }
+replay=$build/bin/bench_fix_replay
+[ -x "$replay" ] || { echo "no bench_fix_replay in $build/bin: build the benchmarks" >&2; exit 1; }
 
 # fix DATABASE [ENV...]: the automatic Fix of DATABASE, its output and
 # "SECONDS MAX_RSS_KB" in $work/fix.*.
@@ -60,9 +64,8 @@ for size in "${sizes[@]}"; do
   # The floor's statements: a Fix of a copy, recorded (not timed).
   traced=$work/traced.db
   cp "$db" "$traced"
-  fix "$traced" QM_STATEMENT_LOG="$work/statements.sql" QM_STATEMENT_LOG_DB="$traced" QM_STATEMENT_LOG_FORM=sql \
+  fix "$traced" QM_STATEMENT_LOG="$work/statements.log" QM_STATEMENT_LOG_DB="$traced" QM_STATEMENT_LOG_FORM=bound \
     LD_PRELOAD="$trace"
-  { echo "BEGIN;"; cat "$work/statements.sql"; echo "COMMIT;"; } > "$work/replay.sql"
   : > "$work/rounds-$size"
   rss=0
   for ((round = 1; round <= rounds; ++round)); do
@@ -71,7 +74,7 @@ for size in "${sizes[@]}"; do
     read -r t kb < "$work/fix.took"
     rss=$(awk -v a="$rss" -v b="$kb" 'BEGIN { print (a > b) ? a : b }')
     cp "$db" "$work/replayed.db"
-    timed "$work/replay" sqlite3 "$work/replayed.db" < "$work/replay.sql"
+    timed "$work/replay" "$replay" "$work/replayed.db" "$work/statements.log"
     read -r r _ < "$work/replay.took"
     echo "$t $r" >> "$work/rounds-$size"
     [ "$round" -eq 1 ] || continue
