@@ -28,14 +28,9 @@ trap 'rm -rf "$work"' EXIT
 . "$top/bench/copies.sh"
 # shellcheck source=bench/rounds.sh
 . "$top/bench/rounds.sh"
+# shellcheck source=bench/fixrun.sh
+. "$top/bench/fixrun.sh"
 rounds=$(rounds)
-
-# The reference database: the antenna pattern list of the sample's notice file.
-reference=$work/astro.db
-"$build/bin/kova-mkdb" "$reference"
-sqlite3 -bail "$reference" "CREATE TABLE rf_ant_type AS SELECT * FROM ant_type WHERE 0;
-  CREATE TABLE rf_ant_type_convert_rtoe (pattern_id SMALLINT, pattern_id_e SMALLINT);"
-mkdir -p "$work/windows" "$work/home/mvtfixv7"
 
 trace=$build/bin/libstatement_log.so
 [ -f "$trace" ] || { echo "no libstatement_log.so in $build: build the tests" >&2; exit 1; }
@@ -47,8 +42,8 @@ replay=$build/bin/bench_fix_replay
 fix() {
   local db=$1
   shift
-  printf '[MVTFIXV7]\nCurDatabase=%s\n[GLOBAL]\nAstroBase=%s\n' "$db" "$reference" > "$work/windows/QM_SOFT.ini"
-  timed "$work/fix" env "$@" QM_SOFT_WINDIR="$work/windows" QM_SOFT_HOME="$work/home" "$build/bin/MVTFixV7" auto
+  fix_for "$db"
+  timed "$work/fix" env "$@" "${fix_program[@]}"
 }
 
 printf '%8s %9s %9s %7s %13s %14s %11s\n' notices "Fix s" "replay s" ratio rounds "ms per notice" "max RSS MB"
@@ -58,8 +53,7 @@ for size in "${sizes[@]}"; do
   db=$work/notices-$size.db
   # The copies' ids stay within 32 bits: 10000 times the sample's id, plus k.
   copy_notices "$db" "$copies" "1 = 1" '"ntc_id" * 10000 + k' > /dev/null
-  sqlite3 -bail "$db" "INSERT INTO mvt_ooak (version_no, version_no_sub) VALUES (7, 0)"
-  sqlite3 -bail "$reference" "DELETE FROM rf_ant_type; ATTACH '$db' AS n; INSERT INTO rf_ant_type SELECT * FROM n.ant_type"
+  fix_reference "$db"
   n=$(sqlite3 "$db" "SELECT count(*) FROM notice")
   # The floor's statements: a Fix of a copy, recorded (not timed).
   traced=$work/traced.db
