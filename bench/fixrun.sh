@@ -8,6 +8,8 @@
 #                       file; DB is marked as of the tool's version
 #   fix_for DB          writes the settings that point the Fix at DB; then
 #                       run "${fix_program[@]}" (after env and any variables)
+# $build and $work are the caller's, fix_program is for it:
+# shellcheck disable=SC2034,SC2154
 fix_reference() {
   local db=$1 reference=$work/astro.db
   if [ ! -f "$reference" ]; then
