@@ -13,8 +13,10 @@
 #     assignments
 #   kvQuery retrieval of 10, 100 and  load_bench: the same rows      1.5x
 #     476 history rows                through plain statements
-#   MVTFixV7 auto, 1,000 and 10,000   bench/fix.sh: its statements   1.5x
-#     notices (SQLite on disk)        replayed by the sqlite3 shell
+#   MVTFixV7 auto, 1,000 and 10,000   bench_fix_replay: its own      1.5x
+#     notices (SQLite on disk,        statements and values, each
+#     bench/fix.sh)                   text prepared once, in one
+#                                     transaction
 #   MVTFixV7 time per notice at       the same at 1,000              1.25x (flat)
 #     10,000 notices
 #

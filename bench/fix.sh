@@ -2,9 +2,11 @@
 # Whole-run benchmark of the repair tool: the default Fix of MVTFixV7's
 # automatic mode on generated SQLite files of 1,000 and 10,000 notices (the
 # sample notices, copied with every row below them), against its floor: the
-# same statements (recorded from a Fix of the same file by the tests'
-# statement log, parameters bound in place) replayed by the sqlite3 shell in
-# one transaction, which must leave the same database as the Fix.  Each
+# tool's own statements, recorded from a Fix of the same file by the tests'
+# statement log in its bound form (each statement's text and the values
+# bound to it), replayed by bench_fix_replay in one transaction, each text
+# prepared once and run again with each run's values as the tool runs it;
+# the replay must leave the same database as the Fix.  Each
 # size runs ROUNDS (default 5, odd) interleaved rounds, the Fix then the
 # replay, each on a fresh copy of the same file; it prints the median of
 # each side, the median of the rounds' ratios with their lowest and highest,
@@ -13,8 +15,8 @@
 # the aim is flat, no repair growing faster than the rows it touches.
 #   bench/fix.sh [SIZES...]        default: 1000 10000 (notices, rounded down
 #                                  to whole copies of the three sample notices)
-# Needs a build (BUILD_DIR, default build/) with kova-mkdb, MVTFixV7 and the
-# tests' libstatement_log.so.
+# Needs a build (BUILD_DIR, default build/) with kova-mkdb, MVTFixV7,
+# bench_fix_replay and the tests' libstatement_log.so.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
@@ -26,25 +28,22 @@ trap 'rm -rf "$work"' EXIT
 . "$top/bench/copies.sh"
 # shellcheck source=bench/rounds.sh
 . "$top/bench/rounds.sh"
+# shellcheck source=bench/fixrun.sh
+. "$top/bench/fixrun.sh"
 rounds=$(rounds)
-
-# The reference database: the antenna pattern list of the sample's notice file.
-reference=$work/astro.db
-"$build/bin/kova-mkdb" "$reference"
-sqlite3 -bail "$reference" "CREATE TABLE rf_ant_type AS SELECT * FROM ant_type WHERE 0;
-  CREATE TABLE rf_ant_type_convert_rtoe (pattern_id SMALLINT, pattern_id_e SMALLINT);"
-mkdir -p "$work/windows" "$work/home/mvtfixv7"
 
 trace=$build/bin/libstatement_log.so
 [ -f "$trace" ] || { echo "no libstatement_log.so in $build: build the tests" >&2; exit 1; }
+replay=$build/bin/bench_fix_replay
+[ -x "$replay" ] || { echo "no bench_fix_replay in $build/bin: build the benchmarks" >&2; exit 1; }
 
 # fix DATABASE [ENV...]: the automatic Fix of DATABASE, its output and
 # "SECONDS MAX_RSS_KB" in $work/fix.*.
 fix() {
   local db=$1
   shift
-  printf '[MVTFIXV7]\nCurDatabase=%s\n[GLOBAL]\nAstroBase=%s\n' "$db" "$reference" > "$work/windows/QM_SOFT.ini"
-  timed "$work/fix" env "$@" QM_SOFT_WINDIR="$work/windows" QM_SOFT_HOME="$work/home" "$build/bin/MVTFixV7" auto
+  fix_for "$db"
+  timed "$work/fix" env "$@" "${fix_program[@]}"
 }
 
 printf '%8s %9s %9s %7s %13s %14s %11s\n' notices "Fix s" "replay s" ratio rounds "ms per notice" "max RSS MB"
@@ -54,15 +53,13 @@ for size in "${sizes[@]}"; do
   db=$work/notices-$size.db
   # The copies' ids stay within 32 bits: 10000 times the sample's id, plus k.
   copy_notices "$db" "$copies" "1 = 1" '"ntc_id" * 10000 + k' > /dev/null
-  sqlite3 -bail "$db" "INSERT INTO mvt_ooak (version_no, version_no_sub) VALUES (7, 0)"
-  sqlite3 -bail "$reference" "DELETE FROM rf_ant_type; ATTACH '$db' AS n; INSERT INTO rf_ant_type SELECT * FROM n.ant_type"
+  fix_reference "$db"
   n=$(sqlite3 "$db" "SELECT count(*) FROM notice")
   # The floor's statements: a Fix of a copy, recorded (not timed).
   traced=$work/traced.db
   cp "$db" "$traced"
-  fix "$traced" QM_STATEMENT_LOG="$work/statements.sql" QM_STATEMENT_LOG_DB="$traced" QM_STATEMENT_LOG_FORM=sql \
+  fix "$traced" QM_STATEMENT_LOG="$work/statements.log" QM_STATEMENT_LOG_DB="$traced" QM_STATEMENT_LOG_FORM=bound \
     LD_PRELOAD="$trace"
-  { echo "BEGIN;"; cat "$work/statements.sql"; echo "COMMIT;"; } > "$work/replay.sql"
   : > "$work/rounds-$size"
   rss=0
   for ((round = 1; round <= rounds; ++round)); do
@@ -71,7 +68,7 @@ for size in "${sizes[@]}"; do
     read -r t kb < "$work/fix.took"
     rss=$(awk -v a="$rss" -v b="$kb" 'BEGIN { print (a > b) ? a : b }')
     cp "$db" "$work/replayed.db"
-    timed "$work/replay" sqlite3 "$work/replayed.db" < "$work/replay.sql"
+    timed "$work/replay" "$replay" "$work/replayed.db" "$work/statements.log"
     read -r r _ < "$work/replay.took"
     echo "$t $r" >> "$work/rounds-$size"
     [ "$round" -eq 1 ] || continue

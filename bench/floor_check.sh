@@ -4,9 +4,11 @@
 # are recorded by the tests' statement log, each is run again as a
 # selection of (table, rowid), and the two sets of rows must be equal; the
 # floor may make fewer statements, never more, and none of its statements
-# may scan a table.  A smoke test, not a timing.
+# may scan a table.  The Fix's floor, the replay of the tool's own
+# statements, must leave the database the Fix left.  A smoke test, not a
+# timing.
 #   bench/floor_check.sh             needs a build (BUILD_DIR, default build/)
-#                                    with the programs, both floors and
+#                                    with the programs, the floors and
 #                                    libstatement_log.so
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -77,3 +79,24 @@ for notice in 100001 100002; do
   run floor.log "$bin/bench_verify_floor" "$db" "$work/ids" "$work/VERLIST" "$work/floor.out"
   compare "QXRPCVER, $notice" "$work/verify.log" "$work/floor.log"
 done
+
+# The Fix of the sample notices, its statements recorded in the bound form,
+# and their replay on the file as it was.
+# shellcheck source=bench/fixrun.sh
+. "$top/bench/fixrun.sh"
+fixed=$work/fixed.db
+BUILD_DIR=$build bash "$top/scripts/sample-db" "$fixed"
+fix_reference "$fixed"
+cp "$fixed" "$work/replayed.db"
+fix_for "$fixed"
+env QM_STATEMENT_LOG="$work/fix.log" QM_STATEMENT_LOG_DB="$fixed" QM_STATEMENT_LOG_FORM=bound LD_PRELOAD="$log" \
+  "${fix_program[@]}" > "$work/fix.console" 2>&1 || { echo "failed: the Fix" >&2; tail "$work/fix.console" >&2; exit 1; }
+"$bin/bench_fix_replay" "$work/replayed.db" "$work/fix.log"
+if ! diff <(sqlite3 "$fixed" .dump) <(sqlite3 "$work/replayed.db" .dump) > "$work/diff"; then
+  echo "MVTFixV7 auto: its replay left another database than the Fix (< Fix, > replay):" >&2
+  head -n 20 "$work/diff" >&2
+  exit 1
+fi
+stamped=$(sqlite3 "$fixed" "SELECT count(*) FROM history WHERE hist_text LIKE 'MVTFixEN %'")
+[ "$stamped" -gt 0 ] || { echo "MVTFixV7 auto stamped no notice" >&2; exit 1; }
+echo "MVTFixV7 auto: its replay left the same database ($stamped notices stamped)"

@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "fixer/core/Module1.h"
@@ -26,23 +27,50 @@ double Round5(double x) { return std::round(x * 100000.0) / 100000.0; }
 
 using repairs::RunAsStatement;
 
-// The group rows of freq are replaced as one unit, so that a group never
-// loses its rows to a failed rebuild.
-void BuildFreq(soci::session& sql, int grpId) {
-  repairs::RunAsUnit(sql, [&] {
-    sql << "DELETE FROM freq WHERE grp_id = :g", soci::use(grpId);
-    // The bandwidth is in kHz and an integer: the half band in MHz is a real
-    // division, on every engine.
-    sql << "INSERT INTO freq (ntc_id, emi_rcp, beam_name, grp_id, seq_no, freq_sym, freq_assgn, freq_mhz, freq_min,"
-           " freq_max, bdwdth, fdg_reg, d_prot_eff, pel_no, ntc_type)"
-           " SELECT DISTINCT grp.ntc_id, grp.emi_rcp, grp.beam_name, assgn.grp_id, assgn.seq_no, assgn.freq_sym,"
-           " assgn.freq_assgn, assgn.freq_mhz, assgn.freq_mhz - grp.bdwdth / 2000.0, assgn.freq_mhz + grp.bdwdth /"
-           " 2000.0, grp.bdwdth, grp.fdg_reg, grp.d_prot_eff, grp.pel_no, notice.ntc_type"
-           " FROM assgn, grp, notice WHERE assgn.grp_id = :g AND assgn.grp_id = grp.grp_id AND grp.ntc_id ="
-           " notice.ntc_id AND assgn.freq_assgn > 0 AND grp.bdwdth > 0",
-        soci::use(grpId);
-  });
-}
+// The rebuild of a group's rows of freq from its assignments.  The group
+// rows are replaced as one unit, so that a group never loses its rows to a
+// failed rebuild.  A builder rebuilds every group of its notices: the two
+// statements are prepared at the first group and run again for each (made
+// anew after one failed).
+class GroupRebuild {
+ public:
+  explicit GroupRebuild(soci::session& sql) : sql_(sql) {}
+
+  void operator()(int grpId) {
+    grpId_ = grpId;
+    try {
+      repairs::RunAsUnit(sql_, [&] {
+        if (!erase_) {
+          erase_ = std::make_unique<soci::statement>(
+              (sql_.prepare << "DELETE FROM freq WHERE grp_id = :g", soci::use(grpId_)));
+          // The bandwidth is in kHz and an integer: the half band in MHz is
+          // a real division, on every engine.
+          insert_ = std::make_unique<soci::statement>(
+              (sql_.prepare << "INSERT INTO freq (ntc_id, emi_rcp, beam_name, grp_id, seq_no, freq_sym, freq_assgn,"
+                               " freq_mhz, freq_min, freq_max, bdwdth, fdg_reg, d_prot_eff, pel_no, ntc_type)"
+                               " SELECT DISTINCT grp.ntc_id, grp.emi_rcp, grp.beam_name, assgn.grp_id, assgn.seq_no,"
+                               " assgn.freq_sym, assgn.freq_assgn, assgn.freq_mhz, assgn.freq_mhz - grp.bdwdth /"
+                               " 2000.0, assgn.freq_mhz + grp.bdwdth / 2000.0, grp.bdwdth, grp.fdg_reg,"
+                               " grp.d_prot_eff, grp.pel_no, notice.ntc_type"
+                               " FROM assgn, grp, notice WHERE assgn.grp_id = :g AND assgn.grp_id = grp.grp_id AND"
+                               " grp.ntc_id = notice.ntc_id AND assgn.freq_assgn > 0 AND grp.bdwdth > 0",
+               soci::use(grpId_)));
+        }
+        erase_->execute(true);
+        insert_->execute(true);
+      });
+    } catch (...) {
+      erase_.reset();
+      insert_.reset();
+      throw;
+    }
+  }
+
+ private:
+  soci::session& sql_;
+  int grpId_ = 0;
+  std::unique_ptr<soci::statement> erase_, insert_;
+};
 
 struct Notice {
   int id;
@@ -196,14 +224,19 @@ void BuildAPIFreqRow(Module1& m, FreqRow& f) {
 void BuildBySql(Module1& m, const std::string& condition, std::vector<std::string> letters) {
   try {
     std::vector<int> groups;
+    int ntcId = 0, grpId = 0;
+    std::unique_ptr<soci::statement> st;  // prepared at the first notice, run again for each
     for (const Notice& n : Notices(m, condition, std::move(letters))) {
-      int grpId = 0;
-      soci::statement st = (m.FreqConnection.Cn().prepare << "SELECT grp_id FROM grp WHERE ntc_id = :n ORDER BY grp_id",
-                            soci::use(n.id), soci::into(grpId));
-      st.execute();
-      while (st.fetch()) groups.push_back(grpId);
+      ntcId = n.id;
+      if (!st)
+        st = std::make_unique<soci::statement>(
+            (m.FreqConnection.Cn().prepare << "SELECT grp_id FROM grp WHERE ntc_id = :n ORDER BY grp_id",
+             soci::use(ntcId), soci::into(grpId)));
+      st->execute();
+      while (st->fetch()) groups.push_back(grpId);
     }
-    for (int g : groups) BuildFreq(m.MainConnection.Cn(), g);
+    GroupRebuild rebuild(m.MainConnection.Cn());
+    for (int g : groups) rebuild(g);
   } catch (const repairs::BoxUndone&) {
     throw;
   } catch (...) {
@@ -311,7 +344,8 @@ void BuildFreqForPlanNotices(Module1& m) {
 }
 
 void BuildFreqForADVP(Module1& m) {
-  BuildByPairs(m, "ADVP", "A", [&m](FreqRow& f, const Group& g, bool first) {
+  GroupRebuild rebuild(m.MainConnection.Cn());
+  BuildByPairs(m, "ADVP", "A", [&m, &rebuild](FreqRow& f, const Group& g, bool first) {
     soci::session& sql = m.MainConnection.Cn();
     if (first) {
       int id = g.id;
@@ -325,7 +359,7 @@ void BuildFreqForADVP(Module1& m) {
     f.pelNo = g.pelNo;
     f.pelInd = g.pelInd;
     if (g.srInd != soci::i_ok) BuildAPIFreqRow(m, f);
-    else BuildFreq(sql, g.id);
+    else rebuild(g.id);
   });
 }
 

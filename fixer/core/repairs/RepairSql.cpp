@@ -1,5 +1,6 @@
 #include "fixer/core/repairs/RepairSql.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -341,13 +342,28 @@ void Control(sqlite3* db, const char* text) {
   throw soci::soci_error(std::string(text) + " failed: " + reason);
 }
 
+// The statements that begin, undo and end a unit inside a box.
+enum class UnitControl { Begin, Undo, End };
+constexpr std::array<const char*, 3> kUnitControl = {"SAVEPOINT repair_unit", "ROLLBACK TO SAVEPOINT repair_unit",
+                                                     "RELEASE SAVEPOINT repair_unit"};
+
 // The box under way on a connection.  It is kept as the argument of the
 // connection's rollback hook, which the engine calls at every rollback of
 // the transaction, also one it makes itself; so the box learns that its
 // transaction is gone even when a repair's handler took the failure that
-// ended it.
+// ended it.  It also keeps the unit statements, each prepared at its first
+// use in the box and run again for every unit: a box runs thousands of
+// units, and parsing them anew each time was a tenth of a Fix.
 struct BoxWatch {
   bool undone = false;
+  std::array<sqlite_api::sqlite3_stmt*, kUnitControl.size()> units{};
+
+  BoxWatch() = default;
+  BoxWatch(const BoxWatch&) = delete;
+  BoxWatch& operator=(const BoxWatch&) = delete;
+  ~BoxWatch() {
+    for (sqlite_api::sqlite3_stmt* st : units) sqlite_api::sqlite3_finalize(st);
+  }
 };
 
 void OnRollback(void* watch) { static_cast<BoxWatch*>(watch)->undone = true; }
@@ -362,6 +378,24 @@ BoxWatch* Watch(sqlite3* db) {
 bool Undone(sqlite3* db) {
   const BoxWatch* watch = Watch(db);
   return watch != nullptr && (watch->undone || !InTransaction(db));
+}
+
+// Runs a unit statement: the box's prepared one, or once through Control
+// outside a box.
+void Unit(sqlite3* db, UnitControl which) {
+  const char* text = kUnitControl[static_cast<std::size_t>(which)];
+  BoxWatch* watch = Watch(db);
+  if (watch == nullptr) return Control(db, text);
+  sqlite_api::sqlite3_stmt*& st = watch->units[static_cast<std::size_t>(which)];
+  int rc = st != nullptr ? SQLITE_OK : sqlite_api::sqlite3_prepare_v2(db, text, -1, &st, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite_api::sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+  if (rc == SQLITE_OK) {
+    sqlite_api::sqlite3_reset(st);
+    return;
+  }
+  const std::string reason = sqlite_api::sqlite3_errmsg(db);
+  if (st != nullptr) sqlite_api::sqlite3_reset(st);
+  throw soci::soci_error(std::string(text) + " failed: " + reason);
 }
 
 // The failure in flight, told as the one that undid the box.
@@ -381,7 +415,7 @@ BoxUndone UndoneBefore() {
 // transaction itself, there is nothing left to roll back, and the box ends.
 void Savepoint(sqlite3* db, const std::function<void()>& work) {
   if (Undone(db)) throw UndoneBefore();
-  Control(db, "SAVEPOINT repair_unit");
+  Unit(db, UnitControl::Begin);
   try {
     work();
   } catch (const BoxUndone&) {
@@ -389,14 +423,14 @@ void Savepoint(sqlite3* db, const std::function<void()>& work) {
   } catch (...) {
     if (Undone(db)) throw UndoneBy(CurrentError());
     try {
-      Control(db, "ROLLBACK TO SAVEPOINT repair_unit");
-      Control(db, "RELEASE SAVEPOINT repair_unit");
+      Unit(db, UnitControl::Undo);
+      Unit(db, UnitControl::End);
     } catch (...) {
       // The failure in flight is the one to report.
     }
     throw;
   }
-  Control(db, "RELEASE SAVEPOINT repair_unit");
+  Unit(db, UnitControl::End);
 }
 
 // A commit waits the session's busy time for the programs that read the
