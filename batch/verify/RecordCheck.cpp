@@ -20,6 +20,17 @@ bool IndicatorSet(std::span<const char> display, const Field& indicator) {
   return indicator.width != 0 && Chars(display, indicator)[0] == 'V';
 }
 
+std::string KeyText(std::span<const Field> key, std::span<const char> display) {
+  std::string text;
+  for (const Field& f : key) text += batchrt::FieldText(display, f);
+  return text;
+}
+
+bool SameFields(std::span<const Field> a, std::span<const Field> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const Field& x, const Field& y) { return x.offset == y.offset && x.width == y.width; });
+}
+
 }  // namespace
 
 std::string ShownValue(const FieldCheck& check, std::span<const char> display) {
@@ -78,6 +89,7 @@ void RowTable::Add(std::span<const char> data, std::span<const char> requestReco
   }
   entry[shape_.flagAt] = kUnmatched;
   entries_.push_back(std::move(entry));
+  indexed_.clear();
 }
 
 std::string_view RowTable::Key(std::size_t n) const {
@@ -90,16 +102,18 @@ std::size_t RowTable::FirstUnmatched(std::size_t from) const {
   return 0;
 }
 
-bool RowTable::KeyEquals(std::size_t n, std::span<const Field> key, std::span<const char> record) const {
-  const std::string& entry = entries_.at(n - 1);
-  return std::all_of(key.begin(), key.end(), [&](const Field& f) {
-    return batchrt::FieldText(entry, f) == batchrt::FieldText(record, f);
-  });
-}
-
 std::size_t RowTable::FindByKey(std::span<const Field> key, std::span<const char> record) const {
-  for (std::size_t n = 1; n <= entries_.size(); ++n)
-    if (Flag(n) == kUnmatched && KeyEquals(n, key, record)) return n;
+  if (entries_.empty()) return 0;
+  if (key.empty()) return FirstUnmatched();
+  if (indexed_.empty() || !SameFields(indexed_, key)) {
+    index_.clear();
+    for (std::size_t n = 1; n <= entries_.size(); ++n) index_[KeyText(key, entries_[n - 1])].push_back(n);
+    indexed_.assign(key.begin(), key.end());
+  }
+  const auto found = index_.find(KeyText(key, record));
+  if (found == index_.end()) return 0;
+  for (const std::size_t n : found->second)
+    if (Flag(n) == kUnmatched) return n;
   return 0;
 }
 
