@@ -107,13 +107,14 @@ std::size_t RowTable::FindByKey(std::span<const Field> key, std::span<const char
   if (key.empty()) return FirstUnmatched();
   if (indexed_.empty() || !SameFields(indexed_, key)) {
     index_.clear();
-    for (std::size_t n = 1; n <= entries_.size(); ++n) index_[KeyText(key, entries_[n - 1])].push_back(n);
+    for (std::size_t n = 1; n <= entries_.size(); ++n) index_.emplace_back(KeyText(key, entries_[n - 1]), n);
+    std::sort(index_.begin(), index_.end());
     indexed_.assign(key.begin(), key.end());
   }
-  const auto found = index_.find(KeyText(key, record));
-  if (found == index_.end()) return 0;
-  for (const std::size_t n : found->second)
-    if (Flag(n) == kUnmatched) return n;
+  const std::string wanted = KeyText(key, record);
+  auto at = std::lower_bound(index_.begin(), index_.end(), std::make_pair(wanted, std::size_t{0}));
+  for (; at != index_.end() && at->first == wanted; ++at)
+    if (Flag(at->second) == kUnmatched) return at->second;
   return 0;
 }
 

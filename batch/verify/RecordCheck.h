@@ -27,7 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "batchrt/Layout.h"
@@ -148,10 +148,10 @@ class RowTable {
   RowShape shape_;
   std::vector<std::string> entries_;
   bool listed_ = false;
-  // The entries (numbers, ascending) by the text of the key fields they were
-  // indexed by; empty `indexed_`: no index.
+  // The text of each entry's key fields and its number, in that order, for
+  // the key fields in `indexed_`; empty `indexed_`: no index.
   mutable std::vector<Field> indexed_;
-  mutable std::unordered_map<std::string, std::vector<std::size_t>> index_;
+  mutable std::vector<std::pair<std::string, std::size_t>> index_;
 };
 
 }  // namespace verify
