@@ -104,7 +104,13 @@ std::size_t RowTable::FirstUnmatched(std::size_t from) const {
 
 std::size_t RowTable::FindByKey(std::span<const Field> key, std::span<const char> record) const {
   if (entries_.empty()) return 0;
-  if (key.empty()) return FirstUnmatched();
+  while (firstUnmatched_ <= entries_.size() && Flag(firstUnmatched_) != kUnmatched) ++firstUnmatched_;
+  if (firstUnmatched_ > entries_.size()) return 0;
+  const std::string& first = entries_[firstUnmatched_ - 1];
+  if (std::all_of(key.begin(), key.end(), [&](const Field& f) {
+        return batchrt::FieldText(first, f) == batchrt::FieldText(record, f);
+      }))
+    return firstUnmatched_;
   if (indexed_.empty() || !SameFields(indexed_, key)) {
     index_.clear();
     for (std::size_t n = 1; n <= entries_.size(); ++n) index_.emplace_back(KeyText(key, entries_[n - 1]), n);
