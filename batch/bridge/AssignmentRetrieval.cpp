@@ -101,7 +101,11 @@ std::uint64_t HalfBandwidth(const RowReader& row) {
 
 void Show(Retrieval& retrieval, const Entity& entity, const AssignmentEntry& entry, std::size_t place,
           const AssignmentGroup& group) {
-  std::string record = BuildDisplay(entity.record, {});
+  // The record without a row is the same for every assignment: built once
+  // for each of the two layouts, not once for each of a group's handouts.
+  static const std::string kSasBlank = BuildDisplay(kSasRecord, {});
+  static const std::string kEasBlank = BuildDisplay(kEasRecord, {});
+  std::string record = &entity.record == &kSasRecord ? kSasBlank : kEasBlank;
   ShowAssignment(entry, place, group, record);
   retrieval.HandOut(record);
   retrieval.SetKey(entity.continuation, Digits(place, 4));

@@ -3,7 +3,9 @@
 // transaction's notice.  Each group is built from its grp row and four of
 // its sub-tables; its gpub rows are routed into the record's publication
 // slots.
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batchrt/Console.h"
@@ -29,6 +31,26 @@ RowList& Groups() {
   return list;
 }
 
+// Every record built from the list, with its grp row, by entity and place:
+// a group handed out again (call mode "C" on a group the walk has passed, as
+// the verification positions on each group it matched) reads nothing and
+// holds its grp row again for its children.  Emptied with each load of the
+// list and at each notice's start.
+struct BuiltGroups : KeptState {
+  BuiltGroups() : KeptState(Kept::kForTheNotice) {}
+  struct Built {
+    std::string record;
+    std::string grp;
+  };
+  std::map<std::pair<std::string, std::size_t>, Built> built;
+  void Clear() override { built.clear(); }
+};
+
+BuiltGroups& Built() {
+  static BuiltGroups groups;
+  return groups;
+}
+
 struct GroupEntity {
   const DisplayLayout& layout;
   Field parent;        // the beam: emi_rcp + beam_name
@@ -50,6 +72,7 @@ bool LoadGroups(Retrieval& retrieval, std::string_view parent, const std::string
   key.Text("emi_rcp", parent.substr(0, 1)).Text("beam_name", parent.substr(1, 8));
   const schema::TableFacts& rows = retrieval.AskWholeOrKeys(key, "grp", GroupIdRow());
   const bool whole = &rows == &schema::kGrp;
+  Built().Clear();
   return retrieval.LoadList(Groups(), cacheKey, [&](std::size_t n) {
     const std::span<const char> row = retrieval.AnswerRow(rows, n);
     const std::int32_t id = RowReader(rows, row).Int("grp_id");
@@ -182,11 +205,14 @@ void RetrieveGroup(Retrieval& retrieval, const GroupEntity& entity) {
   const bool fromList = list.Holds(cacheKey);
   const std::string_view entityCode = batchrt::FieldText(retrieval.Record(), request::kEntity);
   std::string record;
-  if (const std::string* again = fromList ? list.Remembered(entityCode) : nullptr) {
-    record = *again;
+  const auto place = std::make_pair(std::string(entityCode), list.Position());
+  const auto again = fromList ? Built().built.find(place) : Built().built.end();
+  if (again != Built().built.end()) {
+    record = again->second.record;
+    BuiltGroupRow().Hold(NineDigits(entry.id), again->second.grp);
   } else {
     if (!BuildGroup(retrieval, entity, static_cast<std::int32_t>(entry.id), entry.row, record)) return;
-    if (fromList) list.Remember(entityCode, record);
+    if (fromList) Built().built[place] = {record, BuiltGroupRow().row};
   }
   retrieval.HandOut(record);
   if (mode == 'C') return;

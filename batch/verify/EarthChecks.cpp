@@ -229,7 +229,7 @@ Next VerifyRun::CheckAntenna() {
     return SkipAntenna();
   }
   Display({"C250"});
-  std::string& entry = earth_.antennas.Entry(n);
+  const std::string& entry = earth_.antennas.Entry(n);
   earth_.antennaWork = entry.substr(0, kAntennaRows.kept);
   if (Compare(earth::AntennaFields(), earth_.antennaWork)) {
     listing_.Line().Label(AntennaLabel(earth_.antennaWork));
@@ -381,16 +381,9 @@ void VerifyRun::ClearEarthTables() { earth_.Clear(); }
 // --- lookups and skips
 
 std::size_t VerifyRun::FindEntry(RowTable& table, std::span<const Field> key, std::string_view trace) {
-  const std::span<const char> record = InputRecord();
-  for (std::size_t n = 1; n <= table.Count(); ++n) {
-    Display({trace});
-    if (table.Flag(n) != kUnmatched) continue;
-    const std::string& entry = table.Entry(n);
-    if (std::all_of(key.begin(), key.end(),
-                    [&](const Field& f) { return FieldText(entry, f) == FieldText(record, f); }))
-      return n;
-  }
-  return 0;
+  const std::size_t n = table.FindByKey(key, InputRecord());
+  batchrt::DisplayRepeated(trace, n == 0 ? table.Count() : n);
+  return n;
 }
 
 // An antenna without its row hides its groups and their records.

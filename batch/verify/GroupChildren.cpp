@@ -137,6 +137,12 @@ void Show(std::string_view trace) {
   if (!trace.empty()) Display({trace});
 }
 
+// The trace of a search at each entry it examined: up to the entry found,
+// or all of them.
+void ShowExamined(std::string_view trace, std::size_t found, const RowTable& rows) {
+  if (!trace.empty()) batchrt::DisplayRepeated(trace, found == 0 ? rows.Count() : found);
+}
+
 }  // namespace
 
 ChildFamily VerifyRun::SpaceChildren() {
@@ -204,11 +210,8 @@ void VerifyRun::CheckAssignment(const ChildFamily& f) {
   ++assignState_.count;
   StartRecordCheck();
   RowTable& rows = *f.assignments;
-  std::size_t n = 0;
-  for (std::size_t k = 1; k <= rows.Count() && n == 0; ++k) {
-    Show(f.assignmentTraces.entry);
-    if (rows.Flag(k) == kUnmatched && rows.KeyEquals(k, f.assignmentKey, InputRecord())) n = k;
-  }
+  const std::size_t n = rows.FindByKey(f.assignmentKey, InputRecord());
+  ShowExamined(f.assignmentTraces.entry, n, rows);
   if (n == 0) {
     Show(f.assignmentTraces.none);
     noticeError_ = true;
@@ -293,11 +296,8 @@ void VerifyRun::CheckCoordination(const ChildFamily& f) {
   StartRecordCheck();
   RowTable& rows = *f.coordination;
   const Field key[] = {F().scoProvision, At(377)};
-  std::size_t n = 0;
-  for (std::size_t k = 1; k <= rows.Count() && n == 0; ++k) {
-    Show(f.coordinationTraces.entry);
-    if (rows.Flag(k) == kUnmatched && rows.KeyEquals(k, key, InputRecord())) n = k;
-  }
+  const std::size_t n = rows.FindByKey(key, InputRecord());
+  ShowExamined(f.coordinationTraces.entry, n, rows);
   if (n == 0) {
     Show(f.coordinationTraces.none);
     noticeError_ = true;

@@ -20,6 +20,17 @@ bool IndicatorSet(std::span<const char> display, const Field& indicator) {
   return indicator.width != 0 && Chars(display, indicator)[0] == 'V';
 }
 
+std::string KeyText(std::span<const Field> key, std::span<const char> display) {
+  std::string text;
+  for (const Field& f : key) text += batchrt::FieldText(display, f);
+  return text;
+}
+
+bool SameFields(std::span<const Field> a, std::span<const Field> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const Field& x, const Field& y) { return x.offset == y.offset && x.width == y.width; });
+}
+
 }  // namespace
 
 std::string ShownValue(const FieldCheck& check, std::span<const char> display) {
@@ -78,6 +89,7 @@ void RowTable::Add(std::span<const char> data, std::span<const char> requestReco
   }
   entry[shape_.flagAt] = kUnmatched;
   entries_.push_back(std::move(entry));
+  indexed_.clear();
 }
 
 std::string_view RowTable::Key(std::size_t n) const {
@@ -90,16 +102,25 @@ std::size_t RowTable::FirstUnmatched(std::size_t from) const {
   return 0;
 }
 
-bool RowTable::KeyEquals(std::size_t n, std::span<const Field> key, std::span<const char> record) const {
-  const std::string& entry = entries_.at(n - 1);
-  return std::all_of(key.begin(), key.end(), [&](const Field& f) {
-    return batchrt::FieldText(entry, f) == batchrt::FieldText(record, f);
-  });
-}
-
 std::size_t RowTable::FindByKey(std::span<const Field> key, std::span<const char> record) const {
-  for (std::size_t n = 1; n <= entries_.size(); ++n)
-    if (Flag(n) == kUnmatched && KeyEquals(n, key, record)) return n;
+  if (entries_.empty()) return 0;
+  while (firstUnmatched_ <= entries_.size() && Flag(firstUnmatched_) != kUnmatched) ++firstUnmatched_;
+  if (firstUnmatched_ > entries_.size()) return 0;
+  const std::string& first = entries_[firstUnmatched_ - 1];
+  if (std::all_of(key.begin(), key.end(), [&](const Field& f) {
+        return batchrt::FieldText(first, f) == batchrt::FieldText(record, f);
+      }))
+    return firstUnmatched_;
+  if (indexed_.empty() || !SameFields(indexed_, key)) {
+    index_.clear();
+    for (std::size_t n = 1; n <= entries_.size(); ++n) index_.emplace_back(KeyText(key, entries_[n - 1]), n);
+    std::sort(index_.begin(), index_.end());
+    indexed_.assign(key.begin(), key.end());
+  }
+  const std::string wanted = KeyText(key, record);
+  auto at = std::lower_bound(index_.begin(), index_.end(), std::make_pair(wanted, std::size_t{0}));
+  for (; at != index_.end() && at->first == wanted; ++at)
+    if (Flag(at->second) == kUnmatched) return at->second;
   return 0;
 }
 

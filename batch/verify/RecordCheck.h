@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "batchrt/Layout.h"
@@ -112,23 +113,32 @@ class RowTable {
   void Clear() {
     entries_.clear();
     listed_ = false;
+    index_.clear();
+    indexed_.clear();
+    firstUnmatched_ = 1;
   }
   // Adds an entry from the bridge's data area and the request record.  The
   // entry starts unmatched whatever the data holds at the flag's position,
   // so that no record can switch its own check off.
   void Add(std::span<const char> data, std::span<const char> requestRecord);
   std::size_t Count() const { return entries_.size(); }
-  // Entries are numbered from 1.
-  std::string& Entry(std::size_t n) { return entries_.at(n - 1); }
+  // Entries are numbered from 1.  Only their match flags change.
+  const std::string& Entry(std::size_t n) const { return entries_.at(n - 1); }
   char Flag(std::size_t n) const { return entries_.at(n - 1)[shape_.flagAt]; }
-  void SetFlag(std::size_t n, char flag) { entries_.at(n - 1)[shape_.flagAt] = flag; }
+  void SetFlag(std::size_t n, char flag) {
+    entries_.at(n - 1)[shape_.flagAt] = flag;
+    if (flag == kUnmatched && n < firstUnmatched_) firstUnmatched_ = n;
+  }
   std::string_view Key(std::size_t n) const;
 
   // The first unmatched entry from `from` on, or 0.
   std::size_t FirstUnmatched(std::size_t from = 1) const;
-  // Whether entry n's `key` fields equal the record's.
-  bool KeyEquals(std::size_t n, std::span<const Field> key, std::span<const char> record) const;
   // The first unmatched entry whose `key` fields equal the record's, or 0.
+  // Records that come in the rows' order find theirs at the first unmatched
+  // entry; any other is looked up in an index of the entries' keys, made at
+  // the first such search after the table changed, so that matching every
+  // row of a long table to its record does not compare each record with
+  // every row before its own.
   std::size_t FindByKey(std::span<const Field> key, std::span<const char> record) const;
 
   // How many entries a list of the rows no record matched goes through: all
@@ -144,6 +154,12 @@ class RowTable {
   RowShape shape_;
   std::vector<std::string> entries_;
   bool listed_ = false;
+  // The text of each entry's key fields and its number, in that order, for
+  // the key fields in `indexed_`; empty `indexed_`: no index.
+  mutable std::vector<Field> indexed_;
+  mutable std::vector<std::pair<std::string, std::size_t>> index_;
+  // No entry before it is unmatched.
+  mutable std::size_t firstUnmatched_ = 1;
 };
 
 }  // namespace verify

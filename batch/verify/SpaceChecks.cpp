@@ -439,11 +439,14 @@ Next VerifyRun::CheckGroup() {
   groupRecord_.assign(InputRecord().data(), kSgr.size);
   // Option "G" matches a group by its id, any other by its page number.
   const Field key = param_[17] == 'G' ? Of(kSgr, "grp_id") : Of(kSgr, "page_no");
-  std::size_t n = 0;
+  std::size_t n = 0, examined = 0;
   for (std::size_t k = 1; k <= groups_.Count() && n == 0; ++k) {
-    groupWork_ = groups_.Entry(k);
-    if (groups_.Flag(k) == kUnmatched && Text(groupWork_, key) == Text(groupRecord_, key)) n = k;
+    examined = k;
+    if (groups_.Flag(k) == kUnmatched && Text(groups_.Entry(k), key) == Text(groupRecord_, key)) n = k;
   }
+  // The group row is the last one examined, as the lines after a group
+  // without a row show it.
+  if (examined != 0) groupWork_ = groups_.Entry(examined);
   if (n == 0) {
     noticeError_ = true;
     listing_.Line().Label(BeamLabelOf(beamInput_));

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +125,38 @@ void Display(std::initializer_list<std::string_view> pieces) {
   // What went to standard output by other means went before these lines.
   if (g_filled.load(std::memory_order_relaxed) == 0) std::fflush(stdout);
   Show(pieces);
+}
+
+void DisplayRepeated(std::string_view line, std::size_t times) {
+  const std::size_t length = line.size() + 1;
+  if (Sink() || length > kBufferSize) {
+    for (; times > 0; --times) Display({line});
+    return;
+  }
+  if (times == 0) return;
+  if (g_filled.load(std::memory_order_relaxed) == 0) std::fflush(stdout);
+  if (!g_started) Start();
+  while (times > 0) {
+    if (g_filled.load(std::memory_order_relaxed) + length > kBufferSize) Flush();
+    // As many whole lines as the buffer has room for, made visible to a
+    // signal's handler together; on a terminal each goes out at once.
+    const std::size_t filled = g_filled.load(std::memory_order_relaxed);
+    const std::size_t room = g_terminal ? 1 : (kBufferSize - filled) / length;
+    const std::size_t lines = std::min(times, room);
+    // One line, then the lines made so far copied after themselves.
+    char* const at = g_buffer + filled;
+    std::memcpy(at, line.data(), line.size());
+    at[line.size()] = '\n';
+    for (std::size_t made = 1; made < lines;) {
+      const std::size_t more = std::min(made, lines - made);
+      std::memcpy(at + made * length, at, more * length);
+      made += more;
+    }
+    std::atomic_signal_fence(std::memory_order_release);
+    g_filled.store(filled + lines * length, std::memory_order_relaxed);
+    if (g_terminal) Flush();
+    times -= lines;
+  }
 }
 
 void Message(std::string_view line) {

@@ -9,6 +9,7 @@
 // catch both streams by installing a sink.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <string_view>
@@ -21,6 +22,9 @@ enum class ConsoleStream { kDisplay, kMessage };
 using ConsoleSink = std::function<void(ConsoleStream, std::string_view line)>;
 
 void Display(std::initializer_list<std::string_view> pieces);
+// The same line `times` times over, as that many Display({line}) show it: a
+// step's trace at each of many entries it examines costs one copy a line.
+void DisplayRepeated(std::string_view line, std::size_t times);
 void Message(std::string_view line);
 // Writes the display lines kept so far: before the run reads the console,
 // starts another process or ends.

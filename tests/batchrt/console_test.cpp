@@ -84,4 +84,53 @@ TEST(Console, EveryLineReachesTheOutputInOrderHoweverTheRunEnds) {
   }
 }
 
+// A line repeated many times over goes out as that many single lines would,
+// across buffer fills and between other lines, to standard output and to a
+// sink alike.
+TEST(Console, ARepeatedLineIsThatManyLines) {
+  constexpr std::size_t kTimes[] = {0, 1, 3, 40000};
+  std::string expected;
+  for (const std::size_t times : kTimes) {
+    expected += "before " + std::to_string(times) + "\n";
+    for (std::size_t n = 0; n < times; ++n) expected += "B730\n";
+  }
+  expected += "the end\n";
+  const auto show = [&] {
+    for (const std::size_t times : kTimes) {
+      batchrt::Display({"before ", std::to_string(times)});
+      batchrt::DisplayRepeated("B730", times);
+    }
+    batchrt::Display({"the end"});
+  };
+
+  std::string caught;
+  batchrt::SetConsoleSink([&](batchrt::ConsoleStream, std::string_view line) {
+    caught.append(line);
+    caught += '\n';
+  });
+  show();
+  batchrt::SetConsoleSink({});
+  EXPECT_TRUE(caught == expected) << caught.size() << " bytes, not " << expected.size();
+
+  testsupport::TempFolder dir;
+  const std::string file = dir.File("console");
+  batchrt::FlushConsole();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDOUT_FILENO);
+    show();
+    batchrt::FlushConsole();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_TRUE(text.str() == expected) << text.str().size() << " bytes, not " << expected.size();
+}
+
 }  // namespace

@@ -243,6 +243,37 @@ TEST_F(Retrievals, ASpaceGroupShowsItsRowItsSubTablesAndItsRoutedPublications) {
   EXPECT_EQ(r.Get({"grp_id", 26, 9}), Nine(spaceGroup_));
 }
 
+// A group the walk has passed, handed out again by call mode "C" (as the
+// verification positions on each group it matched), comes from what the list
+// built: its record and, for its assignments, its grp row, with nothing read
+// again, so that rows deleted beside the run do not show until the notice's
+// next start.
+TEST_F(Retrievals, CallModeCOnAPassedGroupReadsNothingAgain) {
+  Sql("INSERT INTO grp (grp_id, ntc_id, emi_rcp, beam_name) VALUES (900001, 100000001, 'E', 'DOWN1')");
+  Sql("INSERT INTO assgn (grp_id, seq_no, freq_sym, freq_assgn) VALUES (" + std::to_string(spaceGroup_) +
+      ", 1, 'M', 11700.5)");
+  Open();
+  Request r = Connected("SGR");
+  r.Set(request::kTransId, kGeoId);
+  r.Set(request::kSbmContinuation, "EDOWN1");
+  ASSERT_EQ(Ask(r, 'N'), "0000,  ");
+  const std::string first = Data(r, 816);
+  ASSERT_EQ(r.Get(request::kSgrContinuation), Nine(spaceGroup_));
+  ASSERT_EQ(Ask(r, 'N'), "0000,  ");
+  ASSERT_EQ(r.Get(request::kSgrContinuation), "000900001");
+  for (const char* table : {"grp", "srv_cls", "srv_area", "gpub", "fdg_ref"})
+    Sql(std::string("DELETE FROM ") + table + " WHERE grp_id = " + std::to_string(spaceGroup_));
+  r.Set(request::kSgrContinuation, Nine(spaceGroup_));
+  EXPECT_EQ(Ask(r, 'C'), "0000,  ");
+  EXPECT_EQ(Data(r, 816), first);
+  Request assignments = Connected("SAS");
+  assignments.Set(request::kTransId, kGeoId);
+  assignments.Set(request::kQualifier, "G");
+  assignments.Set(request::kSbmContinuation, "EDOWN1");
+  assignments.Set(request::kSgrContinuation, Nine(spaceGroup_));
+  EXPECT_EQ(Ask(assignments, 'N'), "0000,  ");
+}
+
 TEST_F(Retrievals, AnEarthGroupShowsItsOwnFields) {
   Open();
   Request r = Connected("EGR");
