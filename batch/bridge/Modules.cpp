@@ -50,6 +50,15 @@ void PutRowOne(std::span<char> blk, std::span<const char> row) {
   std::copy(row.begin(), row.end(), data.begin());
 }
 
+void PutKeyRow(std::span<char> blk, std::span<const char> key) {
+  // The traces and error lines show at most the first 100 characters.
+  constexpr std::size_t kShownData = 100;
+  std::span<char> data = BlockData(blk);
+  const std::size_t cleared = std::min(data.size(), std::max(key.size(), kShownData));
+  std::fill(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(cleared), ' ');
+  std::copy(key.begin(), key.end(), data.begin());
+}
+
 void SetReturnCode(std::span<char> record, std::string_view fourDigits) {
   batchrt::MoveText(record, request::kReturnCodeShown, fourDigits);
 }

@@ -40,6 +40,15 @@ void SetTable(std::span<char> blk, std::string_view table);
 // The whole data part to spaces, then `row` as row 1.
 void PutRowOne(std::span<char> blk, std::span<const char> row);
 
+// A retrieval's key row as row 1, and spaces after it through the widest
+// part of the data part that the traces and messages show.  A retrieval
+// reads its search values from row 1 in the table's own layout (an index
+// view too), and the bridge reads only the rows the library answered, so the
+// rest of the data part, whatever earlier answers left there, is never read:
+// clearing all of its 56,660 characters for every request was most of the
+// bridge's own work.
+void PutKeyRow(std::span<char> blk, std::span<const char> key);
+
 void SetReturnCode(std::span<char> record, std::string_view fourDigits);
 void SetStatus(std::span<char> record, std::string_view status);
 

@@ -151,7 +151,7 @@ void AnswerPageCannotAdvance(Retrieval& retrieval) {
 
 void Retrieval::Ask(const RowWriter& key, std::string_view table, std::optional<char> via) {
   if (via) batchrt::MoveText(area_.block, block::kVia, std::string_view(&*via, 1));
-  PutRowOne(area_.block, key.Bytes());
+  PutKeyRow(area_.block, key.Bytes());
   CallLibrary(table.empty() ? std::string_view(key.Facts().name) : table);
 }
 
