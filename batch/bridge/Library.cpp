@@ -5,6 +5,7 @@
 
 #include "batchrt/Programs.h"
 #include "bridge/ExchangeBlock.h"
+#include "bridge/Modules.h"
 
 namespace bridge {
 namespace {
@@ -25,6 +26,9 @@ void ResolveLibrary() { batchrt::Resolve(kLibraryProgram); }
 
 std::int32_t CallLibrary(std::span<char> blk, std::string_view entry) {
   SetBlockReturnCode(blk, 0);
+  // The library may write anywhere in the data part; a retrieval that knows
+  // its answer says how far afterwards.
+  AnyAnswer(blk);
   return batchrt::Call(entry, {blk});
 }
 

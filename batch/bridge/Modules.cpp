@@ -44,19 +44,57 @@ void SetTable(std::span<char> blk, std::string_view table) {
   batchrt::MoveText(blk, block::kTable, table);
 }
 
+
+namespace {
+
+// The front door's block, and how much of its data part may hold other than
+// spaces (past that it holds spaces only), with the size of the key row put
+// last.  Only that block is tracked: it lives for the whole run.
+struct KnownData {
+  const char* block = nullptr;
+  std::size_t dirty = 0;
+  std::size_t key = 0;
+};
+
+KnownData& Known() {
+  static KnownData known;
+  return known;
+}
+
+bool IsKnown(std::span<const char> blk) { return Known().block != nullptr && Known().block == blk.data(); }
+
+}  // namespace
+
+void KeepDataPartKnown(std::span<const char> blk) { Known() = {blk.data(), 0, 0}; }
+
 void PutRowOne(std::span<char> blk, std::span<const char> row) {
   std::span<char> data = BlockData(blk);
   std::fill(data.begin(), data.end(), ' ');
   std::copy(row.begin(), row.end(), data.begin());
+  if (IsKnown(blk)) Known().dirty = row.size();
 }
 
 void PutKeyRow(std::span<char> blk, std::span<const char> key) {
-  // The traces and error lines show at most the first 100 characters.
-  constexpr std::size_t kShownData = 100;
+  if (!IsKnown(blk)) {
+    PutRowOne(blk, key);
+    return;
+  }
+  KnownData& known = Known();
   std::span<char> data = BlockData(blk);
-  const std::size_t cleared = std::min(data.size(), std::max(key.size(), kShownData));
-  std::fill(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(cleared), ' ');
+  const std::size_t dirty = std::min(known.dirty, data.size());
+  if (dirty > key.size())
+    std::fill(data.begin() + static_cast<std::ptrdiff_t>(key.size()), data.begin() + static_cast<std::ptrdiff_t>(dirty),
+              ' ');
   std::copy(key.begin(), key.end(), data.begin());
+  known.dirty = known.key = key.size();
+}
+
+void KnownAnswerExtent(std::span<const char> blk, std::size_t extent) {
+  if (IsKnown(blk)) Known().dirty = std::max(Known().key, extent);
+}
+
+void AnyAnswer(std::span<const char> blk) {
+  if (IsKnown(blk)) Known().dirty = kBlockDataSize;
 }
 
 void SetReturnCode(std::span<char> record, std::string_view fourDigits) {

@@ -45,7 +45,10 @@ constexpr std::size_t kErrorSlots = 6;
 
 // What the front door keeps between calls for the whole run.
 struct FrontDoor {
-  FrontDoor() { block.fill(' '); }
+  FrontDoor() {
+    block.fill(' ');
+    KeepDataPartKnown(block);
+  }
   ExchangeBlock block;
   // Whether the block's connect id names a connection this run opened and
   // has not closed.
