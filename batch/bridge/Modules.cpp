@@ -97,6 +97,11 @@ void AnyAnswer(std::span<const char> blk) {
   if (IsKnown(blk)) Known().dirty = kBlockDataSize;
 }
 
+bool SameNameAnyCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 void SetReturnCode(std::span<char> record, std::string_view fourDigits) {
   batchrt::MoveText(record, request::kReturnCodeShown, fourDigits);
 }

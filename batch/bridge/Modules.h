@@ -57,6 +57,10 @@ void KnownAnswerExtent(std::span<const char> blk, std::size_t extent);
 // After any library call on `blk`: nothing is known of its data part.
 void AnyAnswer(std::span<const char> blk);
 
+// Whether two names are the same without regard to ASCII case, as the
+// library and the data-source registry take them.
+bool SameNameAnyCase(std::string_view a, std::string_view b);
+
 void SetReturnCode(std::span<char> record, std::string_view fourDigits);
 void SetStatus(std::span<char> record, std::string_view status);
 

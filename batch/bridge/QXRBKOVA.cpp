@@ -206,10 +206,7 @@ void CheckRetrieval(std::span<char> record, CheckList& checks) {
 
 // Whether two data-source names name the same source: the registry takes
 // them without regard to ASCII case.
-bool SameDataSource(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
-}
+bool SameDataSource(std::string_view a, std::string_view b) { return SameNameAnyCase(a, b); }
 
 // The capture databases keep their notices under ids whose first digit is
 // raised by two.

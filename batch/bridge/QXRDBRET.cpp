@@ -158,7 +158,7 @@ void Retrieval::Ask(const RowWriter& key, std::string_view table, std::optional<
   // its rows in that table's layout and nothing else; any other answer (an
   // index view's rows, an error text, a cut answer) leaves the data part
   // unknown.
-  if (FieldText(area_.block, block::kVia) == " " && name == key.Facts().name &&
+  if (FieldText(area_.block, block::kVia) == " " && SameNameAnyCase(name, key.Facts().name) &&
       BlockReturnCode(area_.block) == 0)
     KnownAnswerExtent(area_.block, RowCount() * key.Facts().RowSize());
 }

@@ -112,11 +112,16 @@ TEST_F(FakeLibrary, TheBlockSentCarriesTheKeyRowAndSpacesBehindIt) {
 TEST_F(FakeLibrary, AKeyRowAfterAWholeAnswerHasOnlySpacesBehindIt) {
   ScriptRows("history", ' ', kHistoryRowSize, HistoryRows(4, {1, 2, 3}), 1);
   ScriptRows("history", ' ', kHistoryRowSize, HistoryRows(5, {1}), 1);
+  // The second request goes on the connection the first one opened, as a
+  // run's requests do.
+  std::string connection = " ";
   for (const char* notice : {"000000004", "000000005"}) {
     Request r = NewRequest('R', "HST");
     r.Set(request::kTransId, notice);
+    r.Set(request::kConnState, connection);
     Bridge(r);
     EXPECT_EQ(r.Get(request::kReturnCodeShown), "0000") << notice;
+    connection = std::string(r.Get(request::kConnState));
   }
   const std::vector<std::string> sent = Retrievals();
   ASSERT_EQ(sent.size(), 2u);
