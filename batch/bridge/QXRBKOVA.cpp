@@ -309,7 +309,9 @@ std::int32_t QXRBKTRN(batchrt::Parameters parameters) {
   }
   SetStatus(record, kStatusAccepted);
   MoveText(record, request::kReturnCodeSet, "00000000");
-  ResolveLibrary();
+  // The open of the run's connection loaded the library; resolving it again
+  // looked for a file and its entries twice a notice.
+  if (!Door().connected) ResolveLibrary();
   // A read transaction starts a read of the notice: rows kept from before it
   // may be gone or changed in the state it reads.
   if (action == kUnitBegin) ClearNoticeState();
