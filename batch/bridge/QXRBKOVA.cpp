@@ -45,7 +45,10 @@ constexpr std::size_t kErrorSlots = 6;
 
 // What the front door keeps between calls for the whole run.
 struct FrontDoor {
-  FrontDoor() { block.fill(' '); }
+  FrontDoor() {
+    block.fill(' ');
+    KeepDataPartKnown(block);
+  }
   ExchangeBlock block;
   // Whether the block's connect id names a connection this run opened and
   // has not closed.
@@ -205,10 +208,7 @@ void CheckRetrieval(std::span<char> record, CheckList& checks) {
 
 // Whether two data-source names name the same source: the registry takes
 // them without regard to ASCII case.
-bool SameDataSource(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
-}
+bool SameDataSource(std::string_view a, std::string_view b) { return SameNameAnyCase(a, b); }
 
 // The capture databases keep their notices under ids whose first digit is
 // raised by two.
@@ -311,7 +311,9 @@ std::int32_t QXRBKTRN(batchrt::Parameters parameters) {
   }
   SetStatus(record, kStatusAccepted);
   MoveText(record, request::kReturnCodeSet, "00000000");
-  ResolveLibrary();
+  // The open of the run's connection loaded the library; resolving it again
+  // looked for a file and its entries twice a notice.
+  if (!Door().connected) ResolveLibrary();
   // A read transaction starts a read of the notice: rows kept from before it
   // may be gone or changed in the state it reads.
   if (action == kUnitBegin) ClearNoticeState();

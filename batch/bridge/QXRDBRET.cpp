@@ -151,8 +151,16 @@ void AnswerPageCannotAdvance(Retrieval& retrieval) {
 
 void Retrieval::Ask(const RowWriter& key, std::string_view table, std::optional<char> via) {
   if (via) batchrt::MoveText(area_.block, block::kVia, std::string_view(&*via, 1));
-  PutRowOne(area_.block, key.Bytes());
-  CallLibrary(table.empty() ? std::string_view(key.Facts().name) : table);
+  PutKeyRow(area_.block, key.Bytes());
+  const std::string_view name = table.empty() ? std::string_view(key.Facts().name) : table;
+  CallLibrary(name);
+  // A plain retrieval of the key's own table that succeeded answered with
+  // its rows in that table's layout and nothing else; any other answer (an
+  // index view's rows, an error text, a cut answer) leaves the data part
+  // unknown.
+  if (FieldText(area_.block, block::kVia) == " " && SameNameAnyCase(name, key.Facts().name) &&
+      BlockReturnCode(area_.block) == 0)
+    KnownAnswerExtent(area_.block, RowCount() * key.Facts().RowSize());
 }
 
 const schema::TableFacts& Retrieval::AskWholeOrKeys(const RowWriter& key, std::string_view table,

@@ -34,8 +34,27 @@ void PutText(unsigned char* b, Field f, std::string_view text) {
 
 // The zero-filled digits of a value, or nothing when they do not fill the
 // field exactly (a wider value would be cut into another number).
+//
+// Written out by hand as "%0*lld" would (a minus sign first, then zeros):
+// every request puts its row count this way.
 bool FormatDigits(long long v, Field f, char (&out)[24]) {
-  return std::snprintf(out, sizeof out, "%0*lld", f.width, v) == f.width;
+  if (f.width < 1 || f.width >= static_cast<int>(sizeof out))
+    return std::snprintf(out, sizeof out, "%0*lld", f.width, v) == f.width;
+  unsigned long long m = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  char reversed[24];
+  int n = 0;
+  do {
+    reversed[n++] = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  const int sign = v < 0 ? 1 : 0;
+  if (sign + n > f.width) return false;
+  int at = 0;
+  if (sign) out[at++] = '-';
+  while (at < f.width - n) out[at++] = '0';
+  while (n > 0) out[at++] = reversed[--n];
+  out[at] = '\0';
+  return true;
 }
 
 void PutDigitsChecked(unsigned char* b, Field f, long long v, const char* message, const char* location) {

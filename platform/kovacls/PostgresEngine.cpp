@@ -403,7 +403,15 @@ std::unique_ptr<soci::session> Connect(const std::string& conninfo, bool readOnl
   auto sql = std::make_unique<soci::session>(*soci::factory_postgresql(), conninfo);
   *sql << "SET client_encoding TO 'UTF8'";
   *sql << "SET DateStyle TO 'ISO, YMD'";
-  if (readOnly) *sql << "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY";
+  if (readOnly) {
+    *sql << "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY";
+    // A reading run executes the same few keyed selections thousands of
+    // times.  Their LIMIT parameter keeps the server from ever settling on
+    // a generic plan, so that each execution was planned anew: about half
+    // of the offload's server time.  The plan of a selection on a key does
+    // not depend on the key's value.
+    *sql << "SET plan_cache_mode TO force_generic_plan";
+  }
   return sql;
 }
 

@@ -80,7 +80,7 @@ Lease Session::Statement(const std::string& text, std::span<const SlotType> para
     }
     txn_ = Txn::Read;
   }
-  if (auto it = idle_.find(text); it != idle_.end()) {
+  if (auto it = idle_.find(std::string_view(text)); it != idle_.end()) {
     Prepared* p = it->second;
     idle_.erase(it);
     leased_.insert(p);
@@ -107,7 +107,7 @@ void Session::Give(Prepared* prepared) {
     // A statement that cannot be reset is not handed out again.
     return;
   }
-  idle_.emplace(prepared->Text(), prepared);
+  idle_.emplace(std::string_view(prepared->Text()), prepared);
 }
 
 void Session::Exec(std::string_view text) { engine_->Exec(*sql_, text); }

@@ -220,10 +220,12 @@ class Session : public std::enable_shared_from_this<Session> {
   void OpenLazySavepoint();
 
   // Every statement prepared on this session; idle ones by text, and those
-  // that someone holds.
+  // that someone holds.  An idle statement is known by a view of its own
+  // text, which lives as long as the statement: a lease given back and
+  // taken again, twice a request, copies no statement text.
   std::vector<std::unique_ptr<Prepared>> prepared_;
   std::unordered_set<Prepared*> leased_;
-  std::multimap<std::string, Prepared*, std::less<>> idle_;
+  std::multimap<std::string_view, Prepared*, std::less<>> idle_;
   std::map<const schema::TableFacts*, std::unique_ptr<TableShape>> shapes_;
 };
 

@@ -106,6 +106,33 @@ TEST_F(FakeLibrary, TheBlockSentCarriesTheKeyRowAndSpacesBehindIt) {
   EXPECT_EQ(sent[2].substr(57, 6), std::string(key.data(), 6));
 }
 
+// The rows of a whole answer are gone from behind the next key row: the
+// library finds spaces after the row it reads its key from, as after the
+// first request of the run.
+TEST_F(FakeLibrary, AKeyRowAfterAWholeAnswerHasOnlySpacesBehindIt) {
+  ScriptRows("history", ' ', kHistoryRowSize, HistoryRows(4, {1, 2, 3}), 1);
+  ScriptRows("history", ' ', kHistoryRowSize, HistoryRows(5, {1}), 1);
+  // The second request goes on the connection the first one opened, as a
+  // run's requests do.
+  std::string connection = " ";
+  for (const char* notice : {"000000004", "000000005"}) {
+    Request r = NewRequest('R', "HST");
+    r.Set(request::kTransId, notice);
+    r.Set(request::kConnState, connection);
+    Bridge(r);
+    EXPECT_EQ(r.Get(request::kReturnCodeShown), "0000") << notice;
+    connection = std::string(r.Get(request::kConnState));
+  }
+  const std::vector<std::string> sent = Retrievals();
+  ASSERT_EQ(sent.size(), 2u);
+  std::array<char, 6> key{};
+  bridge::PutInt32(key, 0, 5);
+  bridge::PutInt16(key, 4, bridge::kNullInt2);
+  EXPECT_EQ(sent[1].substr(0, 9), "000000005");
+  EXPECT_EQ(sent[1].substr(57, 6), std::string(key.data(), 6));
+  EXPECT_EQ(sent[1].substr(63), std::string(sent[1].size() - 63, ' '));
+}
+
 // A space group for the entities below one: its id in the key area.
 void SpaceGroup(FakeRun&, Request& r) { r.Set(request::kSgrContinuation, "000000777"); }
 
