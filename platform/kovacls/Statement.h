@@ -56,7 +56,9 @@ class Prepared {
   std::vector<Slot> results;
 
  private:
+  friend class Session;
   std::string text_;
+  Prepared* nextIdle_ = nullptr;  // the session's next idle statement of the same text
 };
 
 class Lease {
