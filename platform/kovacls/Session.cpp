@@ -95,7 +95,7 @@ Lease Session::Statement(const std::string& text, std::span<const SlotType> para
     RaiseDatabase(kSource, "Preparing a statement failed", e);
   }
   Prepared* p = prepared_.back().get();
-  idle_.try_emplace(std::string_view(p->Text()), nullptr);
+  p->idle_ = &idle_.try_emplace(std::string_view(p->Text()), nullptr).first->second;
   leased_.push_back(p);
   return Lease(shared_from_this(), p);
 }
@@ -115,9 +115,8 @@ void Session::Give(Prepared* prepared) {
     // A statement that cannot be reset is not handed out again.
     return;
   }
-  Prepared*& idle = idle_[std::string_view(prepared->Text())];
-  prepared->nextIdle_ = idle;
-  idle = prepared;
+  prepared->nextIdle_ = *prepared->idle_;
+  *prepared->idle_ = prepared;
 }
 
 void Session::Exec(std::string_view text) { engine_->Exec(*sql_, text); }

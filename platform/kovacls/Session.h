@@ -37,7 +37,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <memory>
@@ -222,9 +221,10 @@ class Session : public std::enable_shared_from_this<Session> {
   // Every statement prepared on this session; idle ones by text, and those
   // that someone holds.  Each text prepared once keeps its entry, known by a
   // view of the first statement's own text (which lives until Close), and
-  // the entry heads a chain of that text's idle statements: a lease given
-  // back and taken again, twice a request, copies no text and allocates
-  // nothing.  Few statements are held at once, so the held ones are a list.
+  // the entry heads a chain of that text's idle statements, which each
+  // statement of the text points to: a lease given back and taken again,
+  // twice a request, copies no text, allocates nothing, and is looked up
+  // only when taken.  Few statements are held at once, so the held ones are a list.
   std::vector<std::unique_ptr<Prepared>> prepared_;
   std::vector<Prepared*> leased_;
   // Texts of one table share long beginnings and differ in their conditions
@@ -239,7 +239,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
   };
   std::unordered_map<std::string_view, Prepared*, TextHash> idle_;
-  std::map<const schema::TableFacts*, std::unique_ptr<TableShape>> shapes_;
+  std::unordered_map<const schema::TableFacts*, std::unique_ptr<TableShape>> shapes_;
 };
 
 // An engine failure as the component's error, the table or object named.

@@ -59,6 +59,7 @@ class Prepared {
   friend class Session;
   std::string text_;
   Prepared* nextIdle_ = nullptr;  // the session's next idle statement of the same text
+  Prepared** idle_ = nullptr;     // the head of the session's idle statements of this text
 };
 
 class Lease {
