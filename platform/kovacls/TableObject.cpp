@@ -118,7 +118,8 @@ void TableObject::Open(const std::vector<Variant>& keys) {
   for (std::size_t k = 0; k < keys.size(); ++k)
     if (keyCols[k] == shape_->OverridingKey() && (restricting & (1u << k))) restricting = 1u << k;
 
-  std::vector<SlotType> types;
+  std::vector<SlotType>& types = types_;
+  types.clear();
   for (std::size_t k = 0; k < keys.size(); ++k)
     if (restricting & (1u << k)) types.push_back(match[k].type);
   std::vector<detail::TableShape::SearchTerm> terms;
@@ -157,7 +158,8 @@ void TableObject::ReadAtMost(std::int32_t rows) {
   if (!unrun_ || !pending_ || !selection_ || selected_ == ~0u || rows < 1) return;
   session_->Check(where);
   try {
-    std::vector<SlotType> types;
+    std::vector<SlotType>& types = types_;
+    types.clear();
     for (const Slot& p : (*selection_)->params) types.push_back(p.type);
     types.push_back(SlotType::Int);
     auto lease = std::make_unique<detail::Lease>(
