@@ -107,6 +107,7 @@ std::string YmdText(double date) {
 double YmdDate(std::string_view text) { return static_cast<double>(ParseYmdDate(std::string(text))); }
 
 RowLayout::RowLayout(const schema::TableFacts& facts) : facts_(facts) {
+  columns_.reserve(facts.columns.size());
   for (const schema::Column& c : facts.columns) {
     if (!c.inBlock) continue;
     columns_.push_back({&c, size_});

@@ -1,5 +1,7 @@
 #include "kovacls/Session.h"
 
+#include <algorithm>
+
 #include "kovacls/Errors.h"
 #include "kovacls/TableShape.h"
 
@@ -80,10 +82,11 @@ Lease Session::Statement(const std::string& text, std::span<const SlotType> para
     }
     txn_ = Txn::Read;
   }
-  if (auto it = idle_.find(std::string_view(text)); it != idle_.end()) {
+  if (auto it = idle_.find(std::string_view(text)); it != idle_.end() && it->second) {
     Prepared* p = it->second;
-    idle_.erase(it);
-    leased_.insert(p);
+    it->second = p->nextIdle_;
+    p->nextIdle_ = nullptr;
+    leased_.push_back(p);
     return Lease(shared_from_this(), p);
   }
   try {
@@ -91,15 +94,20 @@ Lease Session::Statement(const std::string& text, std::span<const SlotType> para
   } catch (const std::exception& e) {
     RaiseDatabase(kSource, "Preparing a statement failed", e);
   }
-  leased_.insert(prepared_.back().get());
-  return Lease(shared_from_this(), prepared_.back().get());
+  Prepared* p = prepared_.back().get();
+  p->idle_ = &idle_.try_emplace(std::string_view(p->Text()), nullptr).first->second;
+  leased_.push_back(p);
+  return Lease(shared_from_this(), p);
 }
 
 void Session::Give(Prepared* prepared) {
   // After Close the statements are gone; a lease that outlived them has
   // nothing left to give back.
   if (!sql_) return;
-  leased_.erase(prepared);
+  if (auto it = std::find(leased_.begin(), leased_.end(), prepared); it != leased_.end()) {
+    *it = leased_.back();
+    leased_.pop_back();
+  }
   ++doneInRequest_;
   try {
     prepared->Reset();
@@ -107,7 +115,8 @@ void Session::Give(Prepared* prepared) {
     // A statement that cannot be reset is not handed out again.
     return;
   }
-  idle_.emplace(std::string_view(prepared->Text()), prepared);
+  prepared->nextIdle_ = *prepared->idle_;
+  *prepared->idle_ = prepared;
 }
 
 void Session::Exec(std::string_view text) { engine_->Exec(*sql_, text); }

@@ -37,7 +37,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <memory>
@@ -220,13 +219,27 @@ class Session : public std::enable_shared_from_this<Session> {
   void OpenLazySavepoint();
 
   // Every statement prepared on this session; idle ones by text, and those
-  // that someone holds.  An idle statement is known by a view of its own
-  // text, which lives as long as the statement: a lease given back and
-  // taken again, twice a request, copies no statement text.
+  // that someone holds.  Each text prepared once keeps its entry, known by a
+  // view of the first statement's own text (which lives until Close), and
+  // the entry heads a chain of that text's idle statements, which each
+  // statement of the text points to: a lease given back and taken again,
+  // twice a request, copies no text, allocates nothing, and is looked up
+  // only when taken.  Few statements are held at once, so the held ones are a list.
   std::vector<std::unique_ptr<Prepared>> prepared_;
-  std::unordered_set<Prepared*> leased_;
-  std::multimap<std::string_view, Prepared*, std::less<>> idle_;
-  std::map<const schema::TableFacts*, std::unique_ptr<TableShape>> shapes_;
+  std::vector<Prepared*> leased_;
+  // Texts of one table share long beginnings and differ in their conditions
+  // and order near the end: the length and the ends tell them apart without
+  // reading every byte (an equal hash is still compared in full).
+  struct TextHash {
+    std::size_t operator()(std::string_view text) const noexcept {
+      constexpr std::size_t kEnds = 48;
+      if (text.size() <= 2 * kEnds) return std::hash<std::string_view>{}(text);
+      return std::hash<std::string_view>{}(text.substr(0, kEnds)) * 31 +
+             std::hash<std::string_view>{}(text.substr(text.size() - kEnds)) + text.size();
+    }
+  };
+  std::unordered_map<std::string_view, Prepared*, TextHash> idle_;
+  std::unordered_map<const schema::TableFacts*, std::unique_ptr<TableShape>> shapes_;
 };
 
 // An engine failure as the component's error, the table or object named.

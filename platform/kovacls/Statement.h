@@ -56,7 +56,10 @@ class Prepared {
   std::vector<Slot> results;
 
  private:
+  friend class Session;
   std::string text_;
+  Prepared* nextIdle_ = nullptr;  // the session's next idle statement of the same text
+  Prepared** idle_ = nullptr;     // the head of the session's idle statements of this text
 };
 
 class Lease {

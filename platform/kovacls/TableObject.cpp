@@ -18,17 +18,21 @@ using values::Variant;
 
 // ---- RowObject ----
 
-RowObject::RowObject(const detail::TableShape& shape)
-    : shape_(&shape), own_(static_cast<std::size_t>(shape.ColumnCount())) {
-  for (int i = 0; i < shape.ColumnCount(); ++i)
-    own_[static_cast<std::size_t>(i)].type = detail::TableShape::SlotOf(shape.ColumnAt(i));
+RowObject::RowObject(const detail::TableShape& shape) : shape_(&shape) {
   // The id a new row gets when it is added, in the engine's type: a second
   // Update of the row finds it by that id.
   ownId_.type = shape.RowIdSlot().front();
-  Clear();
+  rowId_ = &ownId_;
 }
 
 void RowObject::Clear() {
+  // A row read is the statement's result itself: the columns of its own
+  // are made only for the first new row.
+  if (own_.empty()) {
+    own_.resize(static_cast<std::size_t>(shape_->ColumnCount()));
+    for (int i = 0; i < shape_->ColumnCount(); ++i)
+      own_[static_cast<std::size_t>(i)].type = detail::TableShape::SlotOf(shape_->ColumnAt(i));
+  }
   for (Slot& s : own_) s.SetNull();
   cells_ = own_.data();
   rowId_ = &ownId_;
@@ -114,7 +118,8 @@ void TableObject::Open(const std::vector<Variant>& keys) {
   for (std::size_t k = 0; k < keys.size(); ++k)
     if (keyCols[k] == shape_->OverridingKey() && (restricting & (1u << k))) restricting = 1u << k;
 
-  std::vector<SlotType> types;
+  std::vector<SlotType>& types = types_;
+  types.clear();
   for (std::size_t k = 0; k < keys.size(); ++k)
     if (restricting & (1u << k)) types.push_back(match[k].type);
   std::vector<detail::TableShape::SearchTerm> terms;
@@ -153,7 +158,8 @@ void TableObject::ReadAtMost(std::int32_t rows) {
   if (!unrun_ || !pending_ || !selection_ || selected_ == ~0u || rows < 1) return;
   session_->Check(where);
   try {
-    std::vector<SlotType> types;
+    std::vector<SlotType>& types = types_;
+    types.clear();
     for (const Slot& p : (*selection_)->params) types.push_back(p.type);
     types.push_back(SlotType::Int);
     auto lease = std::make_unique<detail::Lease>(

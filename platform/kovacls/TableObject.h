@@ -177,6 +177,7 @@ class TableObject {
 
   const schema::TableFacts& facts_;
   std::vector<Condition> search_;
+  std::vector<detail::SlotType> types_;  // the parameters' types of a selection being made
   std::shared_ptr<detail::Session> session_;
   detail::TableShape* shape_;
   std::unique_ptr<detail::Lease> selection_;  // the open selection, read row by row
