@@ -32,7 +32,6 @@ using batchrt::Rounding;
 
 constexpr std::size_t kAssignmentLimit = 1600;
 constexpr std::size_t kPageSize = 200;
-constexpr std::size_t kWindowRecordSize = 81;
 constexpr Field kSingleKey{"group id and seq_no", 26, 13};
 constexpr Field kWindowRequest{"window request", 26, 14};
 constexpr Field kWindowSeqNo{"window seq_no", 1432, 4};

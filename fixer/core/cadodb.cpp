@@ -6,7 +6,9 @@
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/sqlite3/soci-sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "fixer/core/Messages.h"
@@ -43,6 +45,27 @@ constexpr int kLockWaitMs = 1000;
 
 using sqlite_api::sqlite3;
 
+// The lock test's wait: the engine is asked again every millisecond until
+// kLockWaitMs have passed.  SQLite's own busy wait backs off to a tenth of a
+// second between tries, and beside a writer whose short transactions follow
+// one another closely it can miss every gap between them for a whole second
+// and take a writer that only delays the tool for one that holds the file.
+class LockWait {
+ public:
+  explicit LockWait(sqlite3* db)
+      : deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs)) {
+    sqlite_api::sqlite3_busy_handler(db, &LockWait::Again, this);
+  }
+
+ private:
+  static int Again(void* self, int) {
+    if (std::chrono::steady_clock::now() >= static_cast<LockWait*>(self)->deadline_) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+  }
+  std::chrono::steady_clock::time_point deadline_;
+};
+
 int Exec(sqlite3* db, const char* text) { return sqlite_api::sqlite3_exec(db, text, nullptr, nullptr, nullptr); }
 
 bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
@@ -57,7 +80,7 @@ Writability SqliteWriteTest(soci::session& sql) {
   if (sqlite_api::sqlite3_db_readonly(db, "main") == 1) return Writability::ReadOnly;
   int waitMs = 0;
   sql << "PRAGMA busy_timeout", soci::into(waitMs);
-  sqlite_api::sqlite3_busy_timeout(db, kLockWaitMs);
+  LockWait wait(db);
   const bool own = sqlite_api::sqlite3_get_autocommit(db) != 0;
   int rc = Exec(db, own ? "BEGIN IMMEDIATE" : "SAVEPOINT mvtfix_write_test");
   if (rc == SQLITE_OK) {
@@ -78,7 +101,7 @@ bool HeldFromReaders(const std::string& path) {
   sqlite3* db = nullptr;
   bool held = false;
   if (sqlite_api::sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite_api::sqlite3_busy_timeout(db, kLockWaitMs);
+    LockWait wait(db);
     held = IsBusy(Exec(db, "SELECT COUNT(*) FROM sqlite_master"));
   }
   sqlite_api::sqlite3_close(db);
