@@ -35,6 +35,15 @@ class WholeFix : public FixerDb {
     }
     folders_->WriteProfile("[GLOBAL]\nAstroBase=" + reference + "\n");
   }
+
+  // Notice 9 with one beam, strap and group, each with an act_code that
+  // box 4 rewrites.
+  void AddNoticeForBoxFour() {
+    Exec("INSERT INTO notice (ntc_id, act_code, st_cur) VALUES (9, 'A', '05')");
+    Exec("INSERT INTO s_beam (ntc_id, emi_rcp, beam_name, act_code) VALUES (9, 'E', 'B9', 'M')");
+    Exec("INSERT INTO strap (ntc_id, strp_id, act_code) VALUES (9, 1, 'M')");
+    Exec("INSERT INTO grp (grp_id, ntc_id, act_code) VALUES (90, 9, 'M')");
+  }
 };
 
 TEST_P(WholeFix, EveryDefaultRepairRunsCleanAndEveryNoticeIsStamped) {
@@ -57,10 +66,7 @@ TEST_P(WholeFix, EveryDefaultRepairRunsCleanAndEveryNoticeIsStamped) {
 // a connection of the test's own, so committed), the run goes on with the
 // next box and the stamping, and the outcome tells that a repair failed.
 TEST_P(WholeFix, ABoxThatFailsMidwayKeepsWhatItDidAndTheRunGoesOn) {
-  Exec("INSERT INTO notice (ntc_id, act_code, st_cur) VALUES (9, 'A', '05')");
-  Exec("INSERT INTO s_beam (ntc_id, emi_rcp, beam_name, act_code) VALUES (9, 'E', 'B9', 'M')");
-  Exec("INSERT INTO strap (ntc_id, strp_id, act_code) VALUES (9, 1, 'M')");
-  Exec("INSERT INTO grp (grp_id, ntc_id, act_code) VALUES (90, 9, 'M')");
+  AddNoticeForBoxFour();
   Exec("DROP TABLE ngma");
   fixer::BoxValues boxes{};
   boxes[4] = boxes[15] = 1;
@@ -156,10 +162,7 @@ TEST_P(WholeFixOnAFile, AStampingWhoseTransactionTheEngineEndedIsUndoneWholeAndR
 // The same inside a box: its earlier statements are undone, its later ones
 // do not run, and the Fix goes on with the next box.
 TEST_P(WholeFixOnAFile, ABoxWhoseTransactionTheEngineEndedStopsThereAndTheFixGoesOn) {
-  Exec("INSERT INTO notice (ntc_id, act_code, st_cur) VALUES (9, 'A', '05')");
-  Exec("INSERT INTO s_beam (ntc_id, emi_rcp, beam_name, act_code) VALUES (9, 'E', 'B9', 'M')");
-  Exec("INSERT INTO strap (ntc_id, strp_id, act_code) VALUES (9, 1, 'M')");
-  Exec("INSERT INTO grp (grp_id, ntc_id, act_code) VALUES (90, 9, 'M')");
+  AddNoticeForBoxFour();
   Exec("CREATE TRIGGER refuse_strap BEFORE UPDATE ON strap BEGIN SELECT RAISE(ROLLBACK, 'strap refused'); END");
   fixer::BoxValues boxes{};
   boxes[4] = boxes[15] = 1;
